@@ -1,0 +1,117 @@
+// Code generation for tcollection: reading template files into lines and
+// filling the item class's name into them. Pure C++, no GUI dependency.
+//
+// All text is 8-bit bytes in whatever encoding the template was written in;
+// nothing here converts, trims or interprets characters beyond the byte
+// values CR, LF, NUL and the placeholder.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tcollection {
+
+// The placeholder that templates use for the item class's name. Matched byte
+// for byte and case-sensitively.
+inline constexpr std::string_view ItemClassTag = "[item_class]";
+
+// An ordered list of 8-bit lines, none holding CR, LF or NUL (when built by
+// the reading rules; `Append` stores what it is given).
+//
+// Stored as one buffer in which every line is followed by CR LF, plus the
+// offset where each line starts. That buffer is exactly the text that
+// rendering needs before substitution, so rendering never has to join lines.
+class TemplateLines {
+ public:
+  TemplateLines() = default;
+
+  // Cuts `text` by the template reading rules: the text ends at the first
+  // NUL; a line ends at CR LF, a lone LF or a lone CR (LF CR is two breaks);
+  // a break at the very end adds no empty line.
+  static TemplateLines FromText(std::string_view text);
+
+  std::size_t size() const { return starts_.size(); }
+  bool empty() const { return starts_.empty(); }
+  std::string_view operator[](std::size_t index) const;
+
+  void Append(std::string_view line);
+  void Clear();
+
+  // The lines, each followed by CR LF, the last one included.
+  std::string_view JoinedText() const { return joined_; }
+
+  std::vector<std::string> ToVector() const;
+
+  friend bool operator==(const TemplateLines& a, const TemplateLines& b) {
+    return a.starts_ == b.starts_ && a.joined_ == b.joined_;
+  }
+
+ private:
+  std::string joined_;
+  std::vector<std::size_t> starts_;
+};
+
+// Raised when a template file cannot be opened. The message is exactly
+// "Cannot open file " followed by the name as it was passed.
+class EFOpenError : public std::runtime_error {
+ public:
+  explicit EFOpenError(const std::string& fileName);
+  const std::string& FileName() const { return fileName_; }
+
+ private:
+  std::string fileName_;
+};
+
+// Replaces the content of `list` with the lines of the named file. The name
+// is used as given (relative names resolve against the current directory).
+// Anything that is not a readable regular file -- missing, a directory, a
+// FIFO, a device, no permission -- raises EFOpenError promptly, without
+// blocking, and leaves `list` unchanged.
+void LoadTemplate(TemplateLines& list, const std::string& fileName);
+
+// The lead-byte values of a double-byte code page. A default-constructed set
+// is empty: a single-byte code page, in which every match is accepted.
+class LeadByteSet {
+ public:
+  LeadByteSet() = default;
+  // Inclusive ranges of lead-byte values.
+  LeadByteSet(std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> ranges);
+
+  bool Contains(unsigned char byte) const { return bits_[byte]; }
+  bool Empty() const;
+  void Add(unsigned char byte) { bits_[byte] = true; }
+
+  // The lead bytes of a locale character set name as nl_langinfo(CODESET)
+  // spells it ("SHIFT_JIS", "GBK", "BIG5", "EUC-KR", "CP932", ...). An empty
+  // set for single-byte and multibyte-but-not-double-byte sets (UTF-8).
+  static LeadByteSet ForCharset(std::string_view charset);
+
+ private:
+  std::array<bool, 256> bits_{};
+};
+
+// The generated text: every line followed by CR LF, every placeholder
+// replaced by `className`. Scanning resumes after each replaced placeholder,
+// never inside the inserted name. With a non-empty `leadBytes`, a match that
+// would begin on the trail byte of a double-byte character (the run of lead
+// bytes just before it, counted back no further than where the scan resumed,
+// has odd length) is skipped.
+std::string RenderTemplate(const TemplateLines& lines, std::string_view className,
+                           const LeadByteSet& leadBytes = {});
+
+// The same, into `out`, reusing its storage. `out` must not alias `className`.
+void RenderTemplate(const TemplateLines& lines, std::string_view className,
+                    std::string& out, const LeadByteSet& leadBytes = {});
+
+// Substitution on an already joined text; what the two overloads above run.
+void ReplaceItemClass(std::string_view text, std::string_view className,
+                      std::string& out, const LeadByteSet& leadBytes = {});
+
+}  // namespace tcollection
