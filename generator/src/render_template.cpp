@@ -23,8 +23,7 @@ class LeadRunCounter {
   std::size_t RunBefore(const char* pos) {
     const char* q = pos;
     while (q > memoPos_ && leadBytes_.Contains(static_cast<unsigned char>(q[-1]))) --q;
-    const std::size_t run =
-        static_cast<std::size_t>(pos - q) + (q == memoPos_ ? memoRun_ : 0);
+    const std::size_t run = static_cast<std::size_t>(pos - q) + (q == memoPos_ ? memoRun_ : 0);
     memoPos_ = pos;
     memoRun_ = run;
     return run;
@@ -56,7 +55,8 @@ void ReplaceItemClass(std::string_view text, std::string_view className, std::st
   const char* from = begin;  // next byte to search from
   LeadRunCounter leadRuns(leadBytes, scan);
   while (from <= lastStart) {
-    const void* hit = std::memchr(from, ItemClassTag[0], static_cast<std::size_t>(lastStart - from) + 1);
+    const void* hit =
+        std::memchr(from, ItemClassTag[0], static_cast<std::size_t>(lastStart - from) + 1);
     if (!hit) break;
     const char* at = static_cast<const char*>(hit);
     from = at + 1;

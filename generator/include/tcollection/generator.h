@@ -107,11 +107,11 @@ std::string RenderTemplate(const TemplateLines& lines, std::string_view classNam
                            const LeadByteSet& leadBytes = {});
 
 // The same, into `out`, reusing its storage. `out` must not alias `className`.
-void RenderTemplate(const TemplateLines& lines, std::string_view className,
-                    std::string& out, const LeadByteSet& leadBytes = {});
+void RenderTemplate(const TemplateLines& lines, std::string_view className, std::string& out,
+                    const LeadByteSet& leadBytes = {});
 
 // Substitution on an already joined text; what the two overloads above run.
-void ReplaceItemClass(std::string_view text, std::string_view className,
-                      std::string& out, const LeadByteSet& leadBytes = {});
+void ReplaceItemClass(std::string_view text, std::string_view className, std::string& out,
+                      const LeadByteSet& leadBytes = {});
 
 }  // namespace tcollection
