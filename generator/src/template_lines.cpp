@@ -36,6 +36,8 @@ class BreakFinder {
 }  // namespace
 
 TemplateLines TemplateLines::FromText(std::string_view text) {
+  // A default view has null data, which memchr must not get even for length 0.
+  if (text.empty()) return {};
   if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
     text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
   }
