@@ -1,0 +1,134 @@
+// Rendering and loading 100 MiB templates, each next to a memcpy of the same
+// number of bytes in the same process, so that the ratio survives a noisy
+// machine. Run with --benchmark_enable_random_interleaving=true and
+// repetitions; scripts/bench takes the medians and divides.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench_text.h"
+#include "tcollection/generator.h"
+
+namespace {
+
+using tcollection::bench::Density;
+using tcollection::bench::kMiB;
+using tcollection::bench::MakeTemplateText;
+
+constexpr std::size_t kSize = 100 * kMiB;
+constexpr std::string_view kClassName = "TMyItem";
+
+const tcollection::TemplateLines& Lines(Density density) {
+  static const auto dense =
+      tcollection::TemplateLines::FromText(MakeTemplateText(Density::Dense, kSize));
+  static const auto sparse =
+      tcollection::TemplateLines::FromText(MakeTemplateText(Density::Sparse, kSize));
+  return density == Density::Dense ? dense : sparse;
+}
+
+// A memcpy between two buffers that are already faulted in: the cheapest way
+// to produce `bytes` bytes of output.
+void CopyBytes(benchmark::State& state, std::size_t bytes) {
+  std::string from(bytes, 'x');
+  std::string to(bytes, 'y');
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+std::size_t RenderedSize(Density density) {
+  return tcollection::RenderTemplate(Lines(density), kClassName).size();
+}
+
+void BM_MemcpyRenderDense(benchmark::State& state) {
+  CopyBytes(state, RenderedSize(Density::Dense));
+}
+void BM_MemcpyRenderSparse(benchmark::State& state) {
+  CopyBytes(state, RenderedSize(Density::Sparse));
+}
+
+// Into a buffer reused between iterations, as the window does per keystroke.
+void Render(benchmark::State& state, Density density) {
+  const auto& lines = Lines(density);
+  std::string out;
+  tcollection::RenderTemplate(lines, kClassName, out);
+  for (auto _ : state) {
+    tcollection::RenderTemplate(lines, kClassName, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+}
+
+void BM_RenderDense(benchmark::State& state) { Render(state, Density::Dense); }
+void BM_RenderSparse(benchmark::State& state) { Render(state, Density::Sparse); }
+
+// A dense template file in a private temp dir, removed at exit. The files are
+// read from the page cache after the first iteration: this measures reading
+// and cutting, not the disk.
+class TemplateFile {
+ public:
+  explicit TemplateFile(std::string_view lineEnd) {
+    char pattern[] = "/tmp/tcollection-bench-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+      std::perror("mkdtemp");
+      std::exit(1);
+    }
+    dir_ = pattern;
+    path_ = (dir_ / "CPP.txt").string();
+    const std::string text = MakeTemplateText(Density::Dense, kSize, lineEnd);
+    std::ofstream(path_, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
+    size_ = text.size();
+  }
+  ~TemplateFile() { std::filesystem::remove_all(dir_); }
+  const std::string& path() const { return path_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::string path_;
+  std::size_t size_ = 0;
+};
+
+const TemplateFile& File(bool crlf) {
+  static const TemplateFile crlfFile("\r\n");
+  static const TemplateFile lfFile("\n");
+  return crlf ? crlfFile : lfFile;
+}
+
+void Load(benchmark::State& state, bool crlf) {
+  const TemplateFile& file = File(crlf);
+  for (auto _ : state) {
+    tcollection::TemplateLines lines;
+    tcollection::LoadTemplate(lines, file.path());
+    benchmark::DoNotOptimize(lines.JoinedText().data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
+void BM_LoadCrLf(benchmark::State& state) { Load(state, true); }
+void BM_LoadLf(benchmark::State& state) { Load(state, false); }
+void BM_MemcpyLoadCrLf(benchmark::State& state) { CopyBytes(state, File(true).size()); }
+void BM_MemcpyLoadLf(benchmark::State& state) { CopyBytes(state, File(false).size()); }
+
+}  // namespace
+
+BENCHMARK(BM_MemcpyRenderDense)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderDense)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyRenderSparse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSparse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyLoadCrLf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCrLf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyLoadLf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLf)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
