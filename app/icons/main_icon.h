@@ -1,0 +1,10 @@
+// The program's icon, from the embedded images at 16, 32 and 48 pixels.
+#pragma once
+
+#include <QIcon>
+
+namespace tcollection {
+
+QIcon MainIcon();
+
+}  // namespace tcollection
