@@ -148,5 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ExpectEqual("RenderTemplate(lines, name, out, leadBytes)", expected, out);
   tcollection::RenderTemplate(lines, name, out, leadBytes);
   ExpectEqual("RenderTemplate into the same out a second time", expected, out);
+
+  // Directly on the raw text, whose end, unlike a joined text's, need not be
+  // CR LF: a placeholder may be its last bytes.
+  tcollection::ReplaceItemClass(text, name, out, leadBytes);
+  ExpectEqual("ReplaceItemClass(text, name, out, leadBytes)", ReferenceRender(text, name, lead),
+              out);
   return 0;
 }
