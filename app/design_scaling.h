@@ -1,0 +1,25 @@
+// The form is designed in pixels at 96 dpi. On another screen resolution its
+// controls and their fonts grow or shrink with the window font, while the
+// outer size of the window stays as designed.
+//
+// The form description marks the font sizes it fixes with the dynamic
+// property "fontHeight" (pixels, on the form and on controls with a font of
+// their own).
+#pragma once
+
+class QWidget;
+
+inline constexpr int DesignDpi = 96;
+
+// a * b / c, rounded half away from zero.
+int MulDiv(int a, int b, int c);
+
+// Sets the designed fonts for `screenDpi` and, when the window font then
+// measures differently from its height at design resolution, scales the
+// position and size of the form and of every control it places itself by the
+// same ratio. Returns the ratio as the pair (new height, design height).
+struct ScaleRatio {
+  int newHeight;
+  int designHeight;
+};
+ScaleRatio ScaleForm(QWidget* form, int screenDpi);

@@ -1,0 +1,123 @@
+#include "main_form.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "anchor_layout.h"
+#include "application.h"
+#include "design_scaling.h"
+#include "form_keyboard.h"
+#include "window_placement.h"
+
+tcollection::TemplateLines* Templates[2] = {nullptr, nullptr};
+TForm1* Form1 = nullptr;
+
+namespace {
+
+int ScreenDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? qRound(screen->logicalDotsPerInchY()) : DesignDpi;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* owner) : QWidget(owner) {
+  Form1 = this;
+  ui.setupUi(this);
+  Label1 = ui.Label1;
+  Edit1 = ui.Edit1;
+  Label2 = ui.Label2;
+  PageControl1 = ui.PageControl1;
+  TabSheet1 = ui.TabSheet1;
+  TabSheet2 = ui.TabSheet2;
+  Memo1 = ui.Memo1;
+  Memo2 = ui.Memo2;
+  Button1 = ui.Button1;
+  Button2 = ui.Button2;
+
+  memos_ = {new Memo(Memo1), new Memo(Memo2)};
+
+  ScaleForm(this, ScreenDpi());
+  new AnchorLayout(this);
+  new FormKeyboard(this, Button2, {Memo1, Memo2}, {Edit1, PageControl1, Button1, Button2});
+  new WindowPlacement(this, OuterSize);
+
+  // Focus and selection are settled before the window first shows: Qt
+  // selects the edit box's text on Tab, not on the first activation.
+  PageControl1->setCurrentIndex(0);
+  Edit1->setFocus(Qt::OtherFocusReason);
+  Edit1->selectAll();
+
+  // Edit1 already holds "TMyItem": connecting now runs no regeneration.
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(Edit1); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+
+  RunHandler([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() {
+  RunHandler([this] { FormDestroy(this); });
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Only the window's own first show, not one the window system reports
+  // when it is restored.
+  if (event->spontaneous() || shown_) return;
+  shown_ = true;
+  FormShow(this);
+}
+
+void TForm1::FormCreate(QObject*) {
+  Templates[0] = new tcollection::TemplateLines;
+  tcollection::LoadTemplate(*Templates[0], "CPP.txt");
+  Templates[1] = new tcollection::TemplateLines;
+  tcollection::LoadTemplate(*Templates[1], "H.txt");
+}
+
+void TForm1::FormDestroy(QObject*) {
+  delete Templates[0];
+  Templates[0] = nullptr;
+  delete Templates[1];
+  Templates[1] = nullptr;
+}
+
+void TForm1::Edit1Change(QObject*) {
+  Regenerate(0);
+  Regenerate(1);
+}
+
+void TForm1::FormShow(QObject*) { Edit1Change(nullptr); }
+
+void TForm1::Button2Click(QObject*) { close(); }
+
+void TForm1::Button1Click(QObject*) {
+  if (PageControl1->currentIndex() == 0) {
+    MemoFor(0).SelectAll();
+    MemoFor(0).CopyToClipboard();
+  }
+  if (PageControl1->currentIndex() == 1) {
+    MemoFor(1).SelectAll();
+    MemoFor(1).CopyToClipboard();
+  }
+}
+
+void TForm1::Regenerate(int index) {
+  const tcollection::TemplateLines* lines = Templates[index];
+  // "H.txt" is never read when "CPP.txt" is missing; its tab stays empty.
+  if (!lines) return;
+  Memo& memo = MemoFor(index);
+  std::optional<TextCodec>& codec = codecs_[static_cast<std::size_t>(index)];
+  if (!codec) {
+    codec = TextCodec::ForText(lines->JoinedText());
+    memo.SetDecoder([decoder = *codec](std::string_view bytes) { return decoder.Decode(bytes); });
+  }
+  MemoUpdate update(memo);
+  // The name in the template's own encoding, read afresh for each memo.
+  const std::string className = codec->Encode(Edit1->text());
+  tcollection::RenderTemplate(*lines, className, rendered_, codec->LeadBytes());
+  memo.SetText(rendered_);
+}

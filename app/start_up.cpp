@@ -1,0 +1,48 @@
+#include "start_up.h"
+
+#include <QFile>
+#include <QFont>
+#include <QIcon>
+
+#include "application.h"
+#include "error_box.h"
+#include "main_form.h"
+
+void InitializeApplication(Application& app) {
+  app.setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
+  // The form names the fonts it was designed with; these are the free fonts
+  // of the same metrics. fontconfig would take a wider face for the first.
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+  QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+  QIcon icon;
+  for (const char* path :
+       {":/icons/tcollection-16.png", ":/icons/tcollection-32.png", ":/icons/tcollection-48.png"}) {
+    if (QFile::exists(QString::fromLatin1(path))) icon.addFile(QString::fromLatin1(path));
+  }
+  if (!icon.isNull()) app.setWindowIcon(icon);
+}
+
+std::unique_ptr<TForm1> CreateMainForm() {
+  try {
+    return std::make_unique<TForm1>();
+  } catch (...) {
+    Form1 = nullptr;
+    throw;
+  }
+}
+
+int RunApplication(int argc, char** argv) {
+  Application app(argc, argv);
+  std::unique_ptr<TForm1> form;
+  try {
+    InitializeApplication(app);
+    form = CreateMainForm();
+    form->show();
+    app.exec();
+  } catch (const std::exception& error) {
+    app.HandleException(error);
+  }
+  // The window goes before the application object, as its owner would take it.
+  form.reset();
+  return 0;
+}

@@ -1,0 +1,16 @@
+// Runs the window's tests inside the program's own application object, on
+// Qt's offscreen platform unless another one is asked for.
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+
+#include "application.h"
+#include "start_up.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  Application app(argc, argv);
+  InitializeApplication(app);
+  return RUN_ALL_TESTS();
+}

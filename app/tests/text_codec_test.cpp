@@ -1,0 +1,52 @@
+#include "text_codec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextCodec, ChoosesTheTemplatesEncodingFromItsBytes) {
+  struct Case {
+    const char* system;
+    std::string bytes;
+    const char* expected;
+  } cases[] = {
+      {"UTF-8", "plain ascii", "UTF-8"},
+      {"UTF-8", "\xd0\x96 utf-8", "UTF-8"},
+      {"UTF-8",
+       "\xef\xbb\xbf"
+       "bom",
+       "UTF-8"},
+      {"UTF-8", "\xc6 cp1251", "windows-1251"},
+      {"UTF-8", "cut short \xd0", "windows-1251"},
+      {"ANSI_X3.4-1968", "\xc6", "windows-1251"},
+      {"KOI8-R", "\xd0\x96", "KOI8-R"},
+      {"GBK", "\xb0\xa1", "GBK"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextCodec::ForText(c.system, c.bytes).Charset(), c.expected)
+        << c.system << " " << c.bytes;
+  }
+}
+
+TEST(TextCodec, DecodesKeepingTheByteOrderMark) {
+  const QString text = TextCodec("UTF-8").Decode(
+      "\xef\xbb\xbf"
+      "a\r\n");
+  EXPECT_EQ(text, QString(QChar(0xFEFF)) + QStringLiteral("a\r\n"));
+  EXPECT_EQ(TextCodec("windows-1251").Decode("\xc6\xe8\xe2"), QString::fromUtf8("Жив"));
+}
+
+TEST(TextCodec, EncodesUnknownCharactersAsQuestionMarks) {
+  const QString name = QString::fromUtf8("TЖé€x\U0001F600");
+  EXPECT_EQ(TextCodec("windows-1251").Encode(name), "T\xc6?\x88x?");
+  EXPECT_EQ(TextCodec("UTF-8").Encode(name), name.toUtf8().toStdString());
+  EXPECT_EQ(TextCodec("UTF-8").Encode(QString(QChar(0xD800))), "?");
+}
+
+TEST(TextCodec, DoubleByteCharsetsCarryTheirLeadBytes) {
+  EXPECT_FALSE(TextCodec("GBK").LeadBytes().Empty());
+  EXPECT_TRUE(TextCodec("UTF-8").LeadBytes().Empty());
+  EXPECT_TRUE(TextCodec("windows-1251").LeadBytes().Empty());
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "text_codec.h"
+
+#include <langinfo.h>
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <clocale>
+
+namespace {
+
+constexpr auto kKeepBom = QStringConverter::Flag::ConvertInitialBom;
+
+std::string Upper(std::string_view name) {
+  std::string result(name);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+// ASCII is what the C locale reports; Qt 6 treats such a locale as UTF-8,
+// and so do we, since ASCII text reads the same either way.
+bool NamesUtf8Locale(std::string_view charset) {
+  const std::string name = Upper(charset);
+  return name == "UTF-8" || name == "UTF8" || name == "ANSI_X3.4-1968" || name == "ASCII" ||
+         name == "US-ASCII" || name.empty();
+}
+
+}  // namespace
+
+std::string TextCodec::SystemCharset() {
+  static const std::string charset = [] {
+    std::setlocale(LC_CTYPE, "");
+    const char* name = nl_langinfo(CODESET);
+    return std::string(name ? name : "");
+  }();
+  return charset;
+}
+
+TextCodec TextCodec::ForSystem() {
+  const std::string charset = SystemCharset();
+  return TextCodec(NamesUtf8Locale(charset) ? "UTF-8" : charset);
+}
+
+TextCodec TextCodec::ForText(std::string_view bytes) { return ForText(SystemCharset(), bytes); }
+
+TextCodec TextCodec::ForText(std::string_view systemCharset, std::string_view bytes) {
+  if (!NamesUtf8Locale(systemCharset)) return TextCodec(std::string(systemCharset));
+  return TextCodec(IsValidUtf8(bytes) ? "UTF-8" : "windows-1251");
+}
+
+TextCodec::TextCodec(std::string charset)
+    : charset_(std::move(charset)),
+      utf8_(NamesUtf8Locale(charset_)),
+      leadBytes_(tcollection::LeadByteSet::ForCharset(charset_)) {}
+
+bool TextCodec::IsValidUtf8(std::string_view bytes) {
+  QStringDecoder decoder(QStringConverter::Utf8, kKeepBom | QStringConverter::Flag::Stateless);
+  // decode() is lazy: only the conversion to QString does the work.
+  const QString text =
+      decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return !decoder.hasError();
+}
+
+QString TextCodec::Decode(std::string_view bytes) const {
+  const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  if (utf8_) {
+    QStringDecoder decoder(QStringConverter::Utf8, kKeepBom);
+    return decoder.decode(view);
+  }
+  QStringDecoder decoder(charset_.c_str(), kKeepBom);
+  if (!decoder.isValid()) return QString::fromLatin1(view);
+  return decoder.decode(view);
+}
+
+std::string TextCodec::Encode(QStringView text) const {
+  constexpr auto kStateless = QStringConverter::Flag::Stateless;
+  if (utf8_) {
+    // Lone surrogates are the only thing UTF-8 cannot hold.
+    QStringEncoder encoder(QStringConverter::Utf8, kStateless);
+    const QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError()) return bytes.toStdString();
+  }
+  const auto newEncoder = [this] {
+    return utf8_ ? QStringEncoder(QStringConverter::Utf8, kStateless)
+                 : QStringEncoder(charset_.c_str(), kStateless);
+  };
+  QStringEncoder encoder = newEncoder();
+  std::string result;
+  result.reserve(static_cast<std::size_t>(text.size()));
+  // One character at a time, because the converter marks what it lacks with
+  // its own substitute byte, while Windows puts "?".
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype length =
+        (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    const QStringView character = text.mid(i, length);
+    i += length;
+    if (!encoder.isValid()) {
+      result += character[0].unicode() < 0x80 ? static_cast<char>(character[0].unicode()) : '?';
+      continue;
+    }
+    const QByteArray bytes = encoder.encode(character);
+    // ICU does not always report a character outside the Basic Multilingual
+    // Plane that it replaced by its substitute SUB.
+    const bool substituted = bytes == "\x1a" && character[0] != QChar(0x1a);
+    if (encoder.hasError() || bytes.isEmpty() || substituted) {
+      result += '?';
+      encoder = newEncoder();  // the error sticks to the converter
+    } else {
+      result.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+  }
+  return result;
+}

@@ -1,0 +1,45 @@
+// Where the program's 8-bit text becomes what Qt shows, and back. Everything
+// before this point (templates, the generated text, error messages) is bytes.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <string>
+#include <string_view>
+
+#include "tcollection/generator.h"
+
+class TextCodec {
+ public:
+  // The system code page: the locale's character set, as nl_langinfo(CODESET)
+  // names it once LC_CTYPE is taken from the environment.
+  static std::string SystemCharset();
+
+  // The codec for messages and other text of the system code page.
+  static TextCodec ForSystem();
+
+  // The codec in which to show one template's bytes. In a UTF-8 locale a text
+  // that is not valid UTF-8 is taken as Windows-1251, the code page the
+  // templates of this tool were traditionally written in.
+  static TextCodec ForText(std::string_view bytes);
+  static TextCodec ForText(std::string_view systemCharset, std::string_view bytes);
+
+  explicit TextCodec(std::string charset);
+
+  // A UTF-8 byte-order mark is kept as U+FEFF, being part of the text.
+  QString Decode(std::string_view bytes) const;
+  // A character the encoding lacks becomes "?".
+  std::string Encode(QStringView text) const;
+
+  const std::string& Charset() const { return charset_; }
+  bool IsUtf8() const { return utf8_; }
+  // Empty unless the charset is a double-byte one.
+  const tcollection::LeadByteSet& LeadBytes() const { return leadBytes_; }
+
+  static bool IsValidUtf8(std::string_view bytes);
+
+ private:
+  std::string charset_;
+  bool utf8_;
+  tcollection::LeadByteSet leadBytes_;
+};

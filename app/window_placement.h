@@ -1,0 +1,34 @@
+// The window's outer size, frame included, and its place when first shown:
+// centred on the virtual screen (the bounding box of all monitors), counted
+// from the top-left corner of the primary screen.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// left = (virtual width - outer width) / 2, top likewise, each at least 0.
+QPoint CentredPosition(const QSize& outer, const QSize& virtualScreen);
+
+// Sizes and places `window` before it is first shown, and once more when the
+// window manager has told the frame's size, which is known only then.
+class WindowPlacement : public QObject {
+  Q_OBJECT
+
+ public:
+  WindowPlacement(QWidget* window, QSize outerSize);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Place();
+
+  QWidget* window_;
+  QSize outerSize_;
+  bool watching_ = false;
+  bool framed_ = false;
+};
