@@ -52,6 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{"DuplicatesKept", "x\nx\nx", {"x", "x", "x"}}),
     [](const testing::TestParamInfo<CutCase>& info) { return info.param.name; });
 
+TEST(TemplateLines, DefaultViewIsEmptyText) {
+  // A default string_view has no data pointer; it must be read as "", not passed on.
+  EXPECT_TRUE(TemplateLines::FromText(std::string_view{}).empty());
+  EXPECT_EQ(RenderTemplate(TemplateLines::FromText("[item_class]"), std::string_view{}), "\r\n");
+}
+
 TEST(TemplateLines, AppendAndIndexAgree) {
   TemplateLines lines;
   lines.Append("first");
