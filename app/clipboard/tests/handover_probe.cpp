@@ -1,0 +1,41 @@
+// handover_probe FILE: copies FILE's UTF-8 text as the window's copy button
+// does, leaves as the program does, and prints what became of the copy.
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+#include "clipboard_handover.h"
+
+namespace {
+
+const char* Name(tcollection::HandOverResult result) {
+  using tcollection::HandOverResult;
+  switch (result) {
+    case HandOverResult::NotX11:
+      return "NotX11";
+    case HandOverResult::NotOwned:
+      return "NotOwned";
+    case HandOverResult::ManagerPresent:
+      return "ManagerPresent";
+    case HandOverResult::ToKeeper:
+      return "ToKeeper";
+    case HandOverResult::KeeperFailed:
+      return "KeeperFailed";
+  }
+  return "?";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  if (argc == 2) {
+    QFile file(QString::fromLocal8Bit(argv[1]));
+    if (!file.open(QIODevice::ReadOnly)) return 2;
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
+  }
+  std::printf("%s\n", Name(tcollection::HandOverClipboard()));
+  return 0;
+}

@@ -1,0 +1,15 @@
+// The few X11 selection queries that Qt's public API does not offer.
+#pragma once
+
+#include <xcb/xcb.h>
+
+namespace tcollection {
+
+// The X connection Qt uses, or null when the platform is not X11.
+xcb_connection_t* QtX11Connection();
+
+// The window owning the named selection ("CLIPBOARD", "CLIPBOARD_MANAGER"),
+// or XCB_NONE when it is unowned or the query fails.
+xcb_window_t SelectionOwner(xcb_connection_t* connection, const char* selection);
+
+}  // namespace tcollection
