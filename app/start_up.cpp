@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include "application.h"
+#include "clipboard_handover.h"
 #include "error_box.h"
 #include "main_form.h"
 
@@ -44,5 +45,6 @@ int RunApplication(int argc, char** argv) {
   }
   // The window goes before the application object, as its owner would take it.
   form.reset();
+  tcollection::HandOverClipboard();
   return 0;
 }
