@@ -1,0 +1,43 @@
+#include "cell_metrics.h"
+
+#include <QFontMetrics>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tcollection {
+
+CellMetrics::CellMetrics(const QFont& font) : font_(font), metrics_(font_) {
+  cellWidth_ = std::max<qreal>(1, metrics_.horizontalAdvance(QLatin1Char('0')));
+  const QFontMetrics whole(font_);
+  lineHeight_ = std::max(1, whole.lineSpacing());
+  ascent_ = whole.ascent();
+  for (char32_t c = 0; c < ascii_.size(); ++c) {
+    // Control characters show as a blank cell rather than vanish, so the
+    // selection still visibly covers them.
+    ascii_[c] = (c < 0x20 || c == 0x7f) ? Info{1, false} : measure(c);
+  }
+}
+
+CellMetrics::Info CellMetrics::otherInfo(char32_t codePoint) const {
+  const auto it = others_.constFind(codePoint);
+  if (it != others_.constEnd()) return *it;
+  const Info info = measure(codePoint);
+  others_.insert(codePoint, info);
+  return info;
+}
+
+CellMetrics::Info CellMetrics::measure(char32_t codePoint) const {
+  // horizontalAdvance of a string goes through font fallback, so this is
+  // the width of whichever glyph will really be drawn.
+  const qreal advance = metrics_.horizontalAdvance(QString::fromUcs4(&codePoint, 1));
+  if (advance <= 0) return Info{0, false};
+  // A little slack keeps a glyph a hair wider than a cell from taking two.
+  const int cells = std::clamp(static_cast<int>(std::ceil(advance / cellWidth_ - 0.15)), 1, 8);
+  const bool own = metrics_.inFontUcs4(codePoint);
+  return Info{static_cast<std::uint8_t>(cells),
+              own && cells == 1 && std::abs(advance - cellWidth_) < 0.01};
+}
+
+}  // namespace tcollection

@@ -1,0 +1,55 @@
+// The character grid the view draws on. Every character takes a whole
+// number of cells, measured from the glyph that actually draws it (the
+// font's own or a fallback font's), so drawing and hit-testing can both
+// work in cells and never disagree.
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+
+#include <array>
+#include <cstdint>
+
+namespace tcollection {
+
+class CellMetrics {
+ public:
+  explicit CellMetrics(const QFont& font);
+
+  const QFont& font() const { return font_; }
+  qreal cellWidth() const { return cellWidth_; }
+  int lineHeight() const { return lineHeight_; }
+  int ascent() const { return ascent_; }
+
+  // Cells the character takes: 1 for the font's own characters, more for a
+  // wider fallback glyph, 0 for one that draws nothing (U+FEFF, ZWSP).
+  int cells(char32_t codePoint) const { return info(codePoint).cells; }
+
+  // True when the character may be drawn in one run with its neighbours:
+  // its glyph is the font's own and exactly one cell wide, so a run of them
+  // lands on the grid.
+  bool joinsRuns(char32_t codePoint) const { return info(codePoint).joinsRuns; }
+
+ private:
+  struct Info {
+    std::uint8_t cells = 1;
+    bool joinsRuns = false;
+  };
+  Info info(char32_t codePoint) const {
+    if (codePoint < ascii_.size()) return ascii_[codePoint];
+    return otherInfo(codePoint);
+  }
+  Info otherInfo(char32_t codePoint) const;
+  Info measure(char32_t codePoint) const;
+
+  QFont font_;
+  QFontMetricsF metrics_;
+  qreal cellWidth_ = 1;
+  int lineHeight_ = 1;
+  int ascent_ = 0;
+  std::array<Info, 128> ascii_{};
+  mutable QHash<char32_t, Info> others_;
+};
+
+}  // namespace tcollection

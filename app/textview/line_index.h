@@ -1,0 +1,40 @@
+// Where each line of a byte text starts and ends. Lines end at CR LF, a lone
+// LF or a lone CR; the bytes after the last break form one more line (empty
+// when the text ends with a break), so a text of n breaks has n + 1 lines.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace tcollection {
+
+class LineIndex {
+ public:
+  // Indexes `text` in one pass. The view must stay valid (and unchanged)
+  // for as long as this index is used with it.
+  void rebuild(std::string_view text);
+
+  std::size_t lineCount() const { return starts_.size() - 1; }
+
+  // The line's bytes, without its break.
+  std::string_view line(std::size_t index) const;
+  // The break that ends the line: "\r\n", "\n", "\r", or empty for the last.
+  std::string_view lineBreak(std::size_t index) const;
+  std::size_t lineStart(std::size_t index) const { return starts_[index]; }
+
+  // Up to `count` lines with the most bytes, longest first (earlier first on
+  // ties). Byte count is what the index knows for free; callers measure
+  // these candidates to find the widest line.
+  std::vector<std::size_t> longestLines(std::size_t count) const;
+
+ private:
+  std::string_view text_;
+  // starts_[i] is where line i begins; a last entry equal to the text's
+  // size closes the last line.
+  std::vector<std::size_t> starts_{0, 0};
+
+  std::size_t contentEnd(std::size_t index) const;
+};
+
+}  // namespace tcollection

@@ -1,0 +1,82 @@
+#include "line_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tcollection {
+namespace {
+
+struct Split {
+  std::string text;
+  std::vector<std::string> lines;
+  std::vector<std::string> breaks;
+};
+
+class LineIndexSplit : public testing::TestWithParam<Split> {};
+
+TEST_P(LineIndexSplit, CutsAtEveryKindOfBreakAndKeepsTheBreaks) {
+  const Split& c = GetParam();
+  LineIndex index;
+  index.rebuild(c.text);
+  ASSERT_EQ(index.lineCount(), c.lines.size());
+  std::string rejoined;
+  for (std::size_t i = 0; i < c.lines.size(); ++i) {
+    EXPECT_EQ(index.line(i), c.lines[i]) << "line " << i;
+    EXPECT_EQ(index.lineBreak(i), c.breaks[i]) << "line " << i;
+    rejoined += std::string(index.line(i)) + std::string(index.lineBreak(i));
+  }
+  EXPECT_EQ(rejoined, c.text);
+}
+
+// Long texts cross the 16-byte steps of the scan with breaks on either side.
+std::string longText() {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += std::string(static_cast<std::size_t>(i % 19), 'x') + "\r\n";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LineIndexSplit,
+    testing::Values(Split{"", {""}, {""}}, Split{"abc", {"abc"}, {""}},
+                    Split{"a\r\nb\r\n", {"a", "b", ""}, {"\r\n", "\r\n", ""}},
+                    Split{"a\nb\rc", {"a", "b", "c"}, {"\n", "\r", ""}},
+                    Split{"\n\r", {"", "", ""}, {"\n", "\r", ""}},
+                    Split{"\r\r\n\n", {"", "", "", ""}, {"\r", "\r\n", "\n", ""}},
+                    // CR LF split across a 16-byte step
+                    Split{"0123456789abcde\r\nz", {"0123456789abcde", "z"}, {"\r\n", ""}},
+                    Split{"0123456789abcdef\r", {"0123456789abcdef", ""}, {"\r", ""}}));
+
+TEST(LineIndex, LongTextAcrossScanSteps) {
+  const std::string text = longText();
+  LineIndex index;
+  index.rebuild(text);
+  ASSERT_EQ(index.lineCount(), 41u);
+  for (std::size_t i = 0; i < 40; ++i) {
+    EXPECT_EQ(index.line(i), std::string(i % 19, 'x'));
+    EXPECT_EQ(index.lineBreak(i), "\r\n");
+  }
+}
+
+TEST(LineIndex, RebuildForgetsTheOldText) {
+  LineIndex index;
+  index.rebuild("a\r\nb\r\nc\r\n");
+  index.rebuild("only");
+  ASSERT_EQ(index.lineCount(), 1u);
+  EXPECT_EQ(index.line(0), "only");
+}
+
+TEST(LineIndex, LongestLinesByContentNotBreak) {
+  LineIndex index;
+  // "bbbb" with CR LF spans 6 bytes, "ccccc" as the last line only 5: the
+  // break must not make a line look longer.
+  index.rebuild("a\r\nbbbb\r\ncc\r\nddddd\r\neeee\nccccc");
+  EXPECT_EQ(index.longestLines(3), (std::vector<std::size_t>{3, 5, 1}));
+  EXPECT_EQ(index.longestLines(1), (std::vector<std::size_t>{3}));
+  EXPECT_EQ(index.longestLines(10).size(), 6u);
+  EXPECT_TRUE(index.longestLines(0).empty());
+}
+
+}  // namespace
+}  // namespace tcollection
