@@ -37,7 +37,7 @@ bool PlacedByLayout(const QWidget* widget) {
 int MulDiv(int a, int b, int c) {
   const long long product = static_cast<long long>(a) * b;
   const long long half = std::llabs(c) / 2;
-  const long long rounded = ((product < 0) != (c < 0)) ? product - half : product + half;
+  const long long rounded = product < 0 ? product - half : product + half;
   return static_cast<int>(rounded / c);
 }
 

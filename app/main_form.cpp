@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTabBar>
 
 #include "anchor_layout.h"
 #include "application.h"
@@ -37,6 +38,17 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner) {
   Button2 = ui.Button2;
 
   memos_ = {new Memo(Memo1), new Memo(Memo2)};
+
+  // The tab widget hands its focus to its tab bar, which the form description
+  // cannot name; Qt's chain then needs closing into a ring by hand.
+  QWidget* tabs = PageControl1->tabBar();
+  setTabOrder(Edit1, tabs);
+  setTabOrder(tabs, Memo1);
+  setTabOrder(Memo1, Memo2);
+  setTabOrder(Memo2, Button1);
+  setTabOrder(Button1, Button2);
+  setTabOrder(Button2, Edit1);
+  setTabOrder(Edit1, tabs);
 
   ScaleForm(this, ScreenDpi());
   new AnchorLayout(this);

@@ -1,0 +1,85 @@
+#include "error_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+#include "application.h"
+
+namespace {
+
+TEST(ErrorBox, FullStopIsAddedAfterCharactersThatSortAfterIt) {
+  struct Case {
+    std::string message;
+    std::string shown;
+  } cases[] = {
+      {"", ""},
+      {"Cannot open file CPP.txt", "Cannot open file CPP.txt."},
+      {"Error 7", "Error 7."},
+      {"Really?", "Really?."},
+      {"Reason:", "Reason:."},
+      {"Done.", "Done."},
+      {"Stop!", "Stop!"},
+      {"(twice)", "(twice)"},
+      {"trailing ", "trailing "},
+      {"dash-", "dash-"},
+      {"slash/", "slash/."},
+      {"\xD0\x96", "\xD0\x96."},  // Cyrillic in UTF-8
+      {"\xC6", "\xC6."},          // Cyrillic in Windows-1251
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithFullStop(c.message), c.shown) << c.message;
+}
+
+TEST(ErrorBox, DoubleByteLastCharacterIsJudgedByItsLeadByte) {
+  // A made-up code page whose lead bytes are 0x81..0x9F: the last character
+  // here is 0x81 0x21, whose second byte alone would sort before '.'.
+  const tcollection::LeadByteSet leadBytes{{0x81, 0x9F}};
+  EXPECT_EQ(WithFullStop("x\x81!", leadBytes), "x\x81!.");
+  EXPECT_EQ(WithFullStop("x\x81!"), "x\x81!");
+  EXPECT_EQ(WithFullStop("x!\x21", leadBytes), "x!\x21");
+}
+
+TEST(ErrorBox, TheBoxIsAnApplicationModalErrorWithOneOkButton) {
+  const Application::ErrorBox previous = Application::SetErrorBox(nullptr);
+  QString text, caption;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttons = 0;
+  Qt::WindowModality modality = Qt::NonModal;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    caption = box->windowTitle();
+    icon = box->icon();
+    buttons = static_cast<int>(box->buttons().size());
+    modality = box->windowModality();
+    box->button(QMessageBox::Ok)->click();
+  });
+  Application::Instance()->HandleException(std::runtime_error("Cannot open file H.txt"));
+  Application::SetErrorBox(previous);
+  EXPECT_EQ(text, QStringLiteral("Cannot open file H.txt."));
+  EXPECT_EQ(caption, QStringLiteral("TCollection"));
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(buttons, 1);
+  EXPECT_EQ(modality, Qt::ApplicationModal);
+}
+
+TEST(ErrorBox, ExceptionsOutOfEventHandlersReachTheBox) {
+  QStringList shown;
+  const Application::ErrorBox previous =
+      Application::SetErrorBox([&](const QString& text) { shown.append(text); });
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [] { throw std::runtime_error("from a timer"); });
+  timer.start(0);
+  QTest::qWait(20);
+  Application::SetErrorBox(previous);
+  EXPECT_EQ(shown, QStringList{QStringLiteral("from a timer.")});
+}
+
+}  // namespace

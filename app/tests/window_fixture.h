@@ -1,0 +1,88 @@
+// A fresh main window built as the program builds it, in a temporary current
+// directory holding the templates, with every error box recorded instead of
+// shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "application.h"
+#include "main_form.h"
+#include "start_up.h"
+
+// UTF-8 with a byte-order mark, mixed line breaks, no break at the end.
+inline constexpr std::string_view kCppTemplate =
+    "\xEF\xBB\xBF// \xD0\x9A\xD0\xBE\xD0\xBB\xD0\xBB\xD0\xB5\xD0\xBA\xD1\x86\xD0\xB8\xD1\x8F "
+    "[item_class]s\r\nclass [item_class]s;\n\nint x; // [item_class][item_class]";
+// QString::fromUtf8 would drop the mark.
+inline const QString kCppForTMyItem =
+    QChar(0xFEFF) +
+    QString::fromUtf8(
+        "// Коллекция TMyItems\r\nclass TMyItems;\r\n\r\nint x; // TMyItemTMyItem\r\n");
+
+// Windows-1251: "// Заголовок [item_class]", then "#define [item_class]H".
+inline constexpr std::string_view kHTemplate =
+    "// \xC7\xE0\xE3\xEE\xEB\xEE\xE2\xEE\xEA [item_class]\r\n#define [item_class]H\r\n";
+inline const QString kHForTMyItem =
+    QString::fromUtf8("// Заголовок TMyItem\r\n#define TMyItemH\r\n");
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    oldDir_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    WriteFile("CPP.txt", kCppTemplate);
+    WriteFile("H.txt", kHTemplate);
+    oldBox_ = Application::SetErrorBox([this](const QString& text) {
+      boxes.append(text);
+      windowVisibleAtBox.push_back(Form1 && Form1->isVisible());
+    });
+  }
+
+  void TearDown() override {
+    form.reset();
+    Application::SetErrorBox(oldBox_);
+    QDir::setCurrent(oldDir_);
+  }
+
+  void WriteFile(const QString& name, std::string_view bytes) {
+    QFile file(dir_.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+  void RemoveFile(const QString& name) { ASSERT_TRUE(QFile::remove(dir_.filePath(name))); }
+
+  // Builds and shows the window, as start-up does, and waits until it can
+  // take keys.
+  TForm1& Open() {
+    form = CreateMainForm();
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return *form;
+  }
+
+  // A key as the user presses it: to whatever has the focus.
+  static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, key, modifiers);
+  }
+
+  std::unique_ptr<TForm1> form;
+  QStringList boxes;
+  std::vector<bool> windowVisibleAtBox;
+
+ private:
+  QTemporaryDir dir_;
+  QString oldDir_;
+  Application::ErrorBox oldBox_;
+};
