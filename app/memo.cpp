@@ -1,8 +1,11 @@
 #include "memo.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -12,6 +15,8 @@ Memo::Memo(QPlainTextEdit* view) : QObject(view), view_(view) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   };
   view_->installEventFilter(this);
+  // A click's menu request goes to the viewport, the menu key's to the view.
+  view_->viewport()->installEventFilter(this);
 }
 
 void Memo::SetDecoder(Decoder decoder) { decoder_ = std::move(decoder); }
@@ -50,10 +55,25 @@ void Memo::CopyToClipboard() const {
 }
 
 bool Memo::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != view_ && watched != view_->viewport()) return QObject::eventFilter(watched, event);
   if (watched == view_ && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
     CopyToClipboard();
     return true;
   }
+  if (event->type() == QEvent::ContextMenu) {
+    ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
   return QObject::eventFilter(watched, event);
+}
+
+void Memo::ShowContextMenu(const QPoint& globalPos) {
+  std::unique_ptr<QMenu> menu(view_->createStandardContextMenu(view_->mapFromGlobal(globalPos)));
+  // The view's own Copy would turn CR LF into LF.
+  if (QAction* copy = menu->findChild<QAction*>(QStringLiteral("edit-copy"))) {
+    copy->disconnect();
+    connect(copy, &QAction::triggered, this, &Memo::CopyToClipboard);
+  }
+  menu->exec(globalPos);
 }

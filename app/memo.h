@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 class QPlainTextEdit;
@@ -37,10 +39,13 @@ class Memo : public QObject {
   QPlainTextEdit* View() const { return view_; }
 
  protected:
-  // Ctrl+C in the view copies through CopyToClipboard, keeping CR LF.
+  // Ctrl+C and the context menu's Copy in the view copy through
+  // CopyToClipboard, keeping CR LF.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void ShowContextMenu(const QPoint& globalPos);
+
   QPlainTextEdit* view_;
   Decoder decoder_;
   // The view's document turns line breaks into paragraph ends and drops a

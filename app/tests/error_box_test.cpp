@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
@@ -69,17 +71,35 @@ TEST(ErrorBox, TheBoxIsAnApplicationModalErrorWithOneOkButton) {
   EXPECT_EQ(modality, Qt::ApplicationModal);
 }
 
-TEST(ErrorBox, ExceptionsOutOfEventHandlersReachTheBox) {
+// A window whose show and key handlers fail.
+class FailingWidget : public QWidget {
+ protected:
+  void showEvent(QShowEvent*) override { throw std::runtime_error("from a show handler"); }
+  void keyPressEvent(QKeyEvent*) override { throw std::runtime_error("from a key handler"); }
+};
+
+TEST(ErrorBox, ExceptionsOutOfEventHandlersReachTheBoxAndTheProgramGoesOn) {
   QStringList shown;
   const Application::ErrorBox previous =
       Application::SetErrorBox([&](const QString& text) { shown.append(text); });
+
   QTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, [] { throw std::runtime_error("from a timer"); });
   timer.start(0);
   QTest::qWait(20);
+
+  FailingWidget widget;
+  widget.show();
+  QTest::keyClick(&widget, Qt::Key_A);
+  RunHandler([] { throw std::runtime_error("from a creation handler"); });
+
   Application::SetErrorBox(previous);
-  EXPECT_EQ(shown, QStringList{QStringLiteral("from a timer.")});
+  EXPECT_EQ(shown,
+            (QStringList{QStringLiteral("from a timer."), QStringLiteral("from a show handler."),
+                         QStringLiteral("from a key handler."),
+                         QStringLiteral("from a creation handler.")}));
+  EXPECT_TRUE(widget.isVisible());
 }
 
 }  // namespace

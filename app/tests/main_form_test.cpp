@@ -1,4 +1,7 @@
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +10,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "window_fixture.h"
 
@@ -30,6 +34,11 @@ TEST_F(WindowTest, FirstAppearanceShowsBothTextsWithTheNameSelected) {
   EXPECT_FALSE(w.Label2->isEnabled());
   EXPECT_TRUE(w.Memo1->isReadOnly());
   EXPECT_EQ(w.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+  // The designed faces, through their free equivalents.
+  EXPECT_EQ(QFontInfo(w.Memo1->font()).family(), QStringLiteral("Liberation Mono"));
+  EXPECT_EQ(QFontInfo(w.Edit1->font()).pixelSize(), 13);
+  EXPECT_EQ(QFontInfo(w.Button1->font()).family(), QStringLiteral("Liberation Sans"));
+  EXPECT_EQ(QFontInfo(w.Button1->font()).pixelSize(), 11);
 }
 
 TEST_F(WindowTest, ControlsAreFoundByTheirNames) {
@@ -81,14 +90,29 @@ TEST_F(WindowTest, CopyPutsTheTabInFrontOnTheClipboardExactly) {
   }
 }
 
-TEST_F(WindowTest, CtrlCInAMemoKeepsItsLineEnds) {
+TEST_F(WindowTest, CopyingInsideAMemoKeepsItsLineEnds) {
   TForm1& w = Open();
-  w.Memo2->setFocus(Qt::TabFocusReason);
   w.PageControl1->setCurrentIndex(1);
   w.Memo2->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_A, Qt::ControlModifier);
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   Press(Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), kHForTMyItem);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), kHForTMyItem) << "Ctrl+C";
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  bool menuFound = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* popup = QApplication::activePopupWidget();
+    QAction* copy = popup ? popup->findChild<QAction*>(QStringLiteral("edit-copy")) : nullptr;
+    menuFound = copy != nullptr;
+    if (copy) copy->trigger();
+    if (popup) popup->close();
+  });
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              w.Memo2->viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(w.Memo2->viewport(), &menuEvent);
+  EXPECT_TRUE(menuFound);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), kHForTMyItem) << "context menu";
 }
 
 TEST_F(WindowTest, EscapeAndEnterActByFocus) {
