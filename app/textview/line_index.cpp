@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <queue>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,15 +11,26 @@ namespace tcollection {
 
 namespace {
 
-// Records the line that starts after each break. A CR directly followed by
-// LF is one break; `skip` remembers that LF so it does not count again.
+using Entry = std::pair<std::size_t, std::size_t>;  // (length, line)
+
+// Orders longer lines first and, among equals, earlier ones; as a heap
+// comparator it keeps the entry that ranks last on top.
+bool ranksBefore(const Entry& a, const Entry& b) {
+  return a.first != b.first ? a.first > b.first : a.second < b.second;
+}
+
+// Records the line that starts after each break, and keeps the longest
+// lines while the scan passes them. A CR directly followed by LF is one
+// break; `skip_` remembers that LF so it does not count again.
 class BreakCollector {
  public:
-  BreakCollector(std::string_view text, std::vector<std::size_t>& starts)
-      : text_(text), starts_(starts) {}
+  BreakCollector(std::string_view text, std::vector<std::size_t>& starts,
+                 std::vector<Entry>& longest)
+      : text_(text), starts_(starts), longest_(longest) {}
 
   void onBreakByte(std::size_t pos) {
     if (pos == skip_) return;
+    endLine(pos);
     if (text_[pos] == '\r' && pos + 1 < text_.size() && text_[pos + 1] == '\n') {
       skip_ = pos + 1;
       starts_.push_back(pos + 2);
@@ -29,9 +39,23 @@ class BreakCollector {
     }
   }
 
+  // The current line's content ends at `end`.
+  void endLine(std::size_t end) {
+    const Entry entry{end - starts_.back(), starts_.size() - 1};
+    if (longest_.size() < LineIndex::LongestTracked) {
+      longest_.push_back(entry);
+      std::push_heap(longest_.begin(), longest_.end(), ranksBefore);
+    } else if (entry.first > longest_.front().first) {
+      std::pop_heap(longest_.begin(), longest_.end(), ranksBefore);
+      longest_.back() = entry;
+      std::push_heap(longest_.begin(), longest_.end(), ranksBefore);
+    }
+  }
+
  private:
   std::string_view text_;
   std::vector<std::size_t>& starts_;
+  std::vector<Entry>& longest_;
   std::size_t skip_ = static_cast<std::size_t>(-1);
 };
 
@@ -41,7 +65,8 @@ void LineIndex::rebuild(std::string_view text) {
   text_ = text;
   starts_.clear();  // keeps the capacity: a rebuilt text rarely grows much
   starts_.push_back(0);
-  BreakCollector breaks(text, starts_);
+  longest_.clear();
+  BreakCollector breaks(text, starts_, longest_);
 
   const char* data = text.data();
   const std::size_t size = text.size();
@@ -64,6 +89,7 @@ void LineIndex::rebuild(std::string_view text) {
   for (; pos < size; ++pos) {
     if (data[pos] == '\r' || data[pos] == '\n') breaks.onBreakByte(pos);
   }
+  breaks.endLine(size);
   starts_.push_back(size);
 }
 
@@ -85,35 +111,11 @@ std::string_view LineIndex::lineBreak(std::size_t index) const {
   return text_.substr(end, starts_[index + 1] - end);
 }
 
-std::vector<std::size_t> LineIndex::longestLines(std::size_t count) const {
-  if (count == 0) return {};
-  // A min-heap of the best so far: most lines fail the first comparison, so
-  // this stays one cheap pass over the starts.
-  using Entry = std::pair<std::size_t, std::size_t>;  // (length, line)
-  auto longerOrEarlier = [](const Entry& a, const Entry& b) {
-    return a.first != b.first ? a.first > b.first : a.second < b.second;
-  };
-  std::priority_queue<Entry, std::vector<Entry>, decltype(longerOrEarlier)> best(longerOrEarlier);
-  const std::size_t lines = lineCount();
-  for (std::size_t i = 0; i < lines; ++i) {
-    // The span with its break is an upper bound; only lines that might
-    // make the list pay for finding where their break starts.
-    if (best.size() == count && starts_[i + 1] - starts_[i] <= best.top().first) continue;
-    const std::size_t length = contentEnd(i) - starts_[i];
-    if (best.size() < count) {
-      best.emplace(length, i);
-    } else if (length > best.top().first) {
-      best.pop();
-      best.emplace(length, i);
-    }
-  }
-  std::vector<Entry> entries;
-  while (!best.empty()) {
-    entries.push_back(best.top());
-    best.pop();
-  }
-  std::sort(entries.begin(), entries.end(), longerOrEarlier);
+std::vector<std::size_t> LineIndex::longestLines() const {
+  std::vector<Entry> entries = longest_;
+  std::sort(entries.begin(), entries.end(), ranksBefore);
   std::vector<std::size_t> result;
+  result.reserve(entries.size());
   for (const Entry& e : entries) result.push_back(e.second);
   return result;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tcollection {
@@ -23,16 +24,22 @@ class LineIndex {
   std::string_view lineBreak(std::size_t index) const;
   std::size_t lineStart(std::size_t index) const { return starts_[index]; }
 
-  // Up to `count` lines with the most bytes, longest first (earlier first on
-  // ties). Byte count is what the index knows for free; callers measure
-  // these candidates to find the widest line.
-  std::vector<std::size_t> longestLines(std::size_t count) const;
+  // Lines tracked by longestLines().
+  static constexpr std::size_t LongestTracked = 16;
+
+  // Up to LongestTracked lines with the most bytes, longest first (earlier
+  // first on ties). Byte count is what the index knows for free; callers
+  // measure these candidates to find the widest line.
+  std::vector<std::size_t> longestLines() const;
 
  private:
   std::string_view text_;
   // starts_[i] is where line i begins; a last entry equal to the text's
   // size closes the last line.
   std::vector<std::size_t> starts_{0, 0};
+  // (length, line) of the longest lines so far, as a heap whose top is the
+  // shortest of them.
+  std::vector<std::pair<std::size_t, std::size_t>> longest_{{0, 0}};
 
   std::size_t contentEnd(std::size_t index) const;
 };

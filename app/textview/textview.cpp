@@ -27,9 +27,6 @@ namespace {
 // Room left of the text, and the caret's width.
 constexpr int LeftMargin = 2;
 constexpr int CaretWidth = 1;
-// Lines measured per text to find the widest; lines seen later widen the
-// range if they turn out wider.
-constexpr std::size_t WidthCandidates = 16;
 // Beyond this many cached line layouts, the cache starts over.
 constexpr std::size_t MaxCachedLayouts = 512;
 constexpr int AutoScrollInterval = 50;
@@ -151,9 +148,11 @@ void TextView::noteLineWidth(qint64 columns) const {
   }
 }
 
+// The longest lines by bytes are measured; a line that turns out wider
+// when it comes into view widens the range then.
 void TextView::measureWidestLine() {
   qint64 widest = 0;
-  for (std::size_t line : lines_.longestLines(WidthCandidates)) {
+  for (std::size_t line : lines_.longestLines()) {
     widest = std::max(widest, layoutOf(line)->columns());
   }
   widestColumns_ = widest;
@@ -374,10 +373,14 @@ QString TextView::textBetween(TextPosition from, TextPosition to) const {
   from = clamped(from);
   to = clamped(to);
   QString result;
+  // Our encodings never give more UTF-16 units than bytes.
+  result.reserve(static_cast<qsizetype>(
+      std::min<std::size_t>(lines_.lineStart(to.line) + lines_.line(to.line).size() -
+                                lines_.lineStart(from.line),
+                            1u << 30)));
   // Decoding per line keeps every line break's bytes exactly as they are.
   for (std::size_t line = from.line; line <= to.line; ++line) {
-    const auto layoutIt = layouts_.find(line);
-    const QString text = layoutIt != layouts_.end() ? layoutIt->second->text() : decodeLine(line);
+    const QString text = decodeLine(line);
     const qsizetype start = line == from.line ? from.index : 0;
     const qsizetype end = line == to.line ? to.index : text.size();
     result += QStringView(text).mid(start, end - start);

@@ -72,10 +72,26 @@ TEST(LineIndex, LongestLinesByContentNotBreak) {
   // "bbbb" with CR LF spans 6 bytes, "ccccc" as the last line only 5: the
   // break must not make a line look longer.
   index.rebuild("a\r\nbbbb\r\ncc\r\nddddd\r\neeee\nccccc");
-  EXPECT_EQ(index.longestLines(3), (std::vector<std::size_t>{3, 5, 1}));
-  EXPECT_EQ(index.longestLines(1), (std::vector<std::size_t>{3}));
-  EXPECT_EQ(index.longestLines(10).size(), 6u);
-  EXPECT_TRUE(index.longestLines(0).empty());
+  EXPECT_EQ(index.longestLines(), (std::vector<std::size_t>{3, 5, 1, 4, 2, 0}));
+}
+
+TEST(LineIndex, LongestLinesKeepsTheLongestOfMany) {
+  std::string text;
+  std::vector<std::size_t> expected;
+  // Lengths rise and fall; the longest are spread through the text.
+  for (std::size_t i = 0; i < 1000; ++i) text += std::string((i * 37) % 101, 'x') + "\r\n";
+  LineIndex index;
+  index.rebuild(text);
+  const std::vector<std::size_t> longest = index.longestLines();
+  ASSERT_EQ(longest.size(), LineIndex::LongestTracked);
+  for (std::size_t i = 0; i < longest.size(); ++i) {
+    EXPECT_EQ(index.line(longest[i]).size(), 100 - i / 10) << i;  // ten lines of each length
+    if (i > 0 && index.line(longest[i]).size() == index.line(longest[i - 1]).size()) {
+      EXPECT_GT(longest[i], longest[i - 1]) << "ties go to the earlier line";
+    }
+  }
+  index.rebuild("");
+  EXPECT_EQ(index.longestLines(), (std::vector<std::size_t>{0}));
 }
 
 }  // namespace

@@ -459,14 +459,31 @@ TEST_F(TextViewTest, NewTextClearsTheSelectionAndClampsTheCaret) {
   EXPECT_EQ(view_->cursorPosition(), (TextPosition{0, 0}));
 }
 
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(int* count) : count_(count) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++*count_;
+    return false;
+  }
+
+ private:
+  int* count_;
+};
+
 TEST_F(TextViewTest, SameTextLeavesSelectionAndScrollAlone) {
   const std::string text = numberedLines(200);
   view_->setText(text);
   view_->verticalScrollBar()->setValue(40);
   view_->setSelection({41, 2}, {45, 1});
   QCoreApplication::processEvents();
+  int paints = 0;
+  PaintCounter counter(&paints);
+  view_->viewport()->installEventFilter(&counter);
   std::string copy = text;  // a different buffer holding the same bytes
   view_->setText(copy);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints, 0);
   EXPECT_EQ(view_->verticalScrollBar()->value(), 40);
   EXPECT_EQ(view_->anchorPosition(), (TextPosition{41, 2}));
   EXPECT_EQ(view_->cursorPosition(), (TextPosition{45, 1}));
@@ -485,6 +502,26 @@ TEST_F(TextViewTest, UpdatesNestAndTheOutermostEndLaysOut) {
   view_->endUpdate();  // unbalanced: ignored
   view_->setText(numberedLines(10));
   EXPECT_EQ(view_->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(TextViewTest, WheelScrollsTheLines) {
+  view_->setText(numberedLines(200));
+  const QPoint at(20, 20);
+  QWheelEvent down(at, view_->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                   {}, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view_->viewport(), &down);
+  EXPECT_EQ(view_->verticalScrollBar()->value(), QApplication::wheelScrollLines());
+}
+
+TEST_F(TextViewTest, OwnerFontKeepsClicksOnTheCaretPlaces) {
+  QFont font("DejaVu Sans Mono");
+  font.setPixelSize(20);
+  view_->setFont(font);
+  view_->setText(
+      "ab\t\xE4\xB8\xAD"
+      "cd\r\nxyz");
+  EXPECT_EQ(view_->cursorRect({1, 0}).height(), QFontMetrics(font).lineSpacing());
+  for (qsizetype i = 0; i <= 6; ++i) EXPECT_EQ(view_->positionAt(pointOf({0, i})).index, i);
 }
 
 // --- Horizontal range ---------------------------------------------------------

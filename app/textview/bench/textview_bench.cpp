@@ -1,0 +1,140 @@
+// The view's share of a keystroke: both memos take a new generated text and
+// repaint, at template sizes from ordinary to absurd.
+//
+//   textview_bench [--benchmark_filter=...]
+//
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+
+#include "textview.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tcollection {
+namespace {
+
+// C++-looking lines of varied length, the class name in every fourth.
+std::string generatedText(std::size_t lines, std::string_view className) {
+  static const std::string_view plain[] = {
+      "  int __fastcall GetCount(void) const;",
+      "{",
+      "  return static_cast<int>(FItems->Count);",
+      "}",
+      "",
+      "  void __fastcall SetItem(int Index, TCollectionItem* Value);",
+      "  // Owner of the items: the component that publishes them.",
+  };
+  std::string text;
+  text.reserve(lines * 48);
+  for (std::size_t i = 0; i < lines; ++i) {
+    if (i % 4 == 0) {
+      text.append("  ").append(className).append("* __fastcall Add(void);");
+    } else {
+      text.append(plain[i % std::size(plain)]);
+    }
+    text.append("\r\n");
+  }
+  return text;
+}
+
+struct Memo {
+  std::unique_ptr<TextView> view = std::make_unique<TextView>();
+  std::string texts[2];
+};
+
+void showMemo(Memo& memo, std::size_t lines) {
+  memo.texts[0] = generatedText(lines, "TMyItem");
+  memo.texts[1] = generatedText(lines, "TMyItemX");
+  memo.view->resize(473, 221);
+  memo.view->show();
+  memo.view->setText(memo.texts[1]);
+  // Somewhere in the middle, where a user would be reading.
+  memo.view->verticalScrollBar()->setValue(static_cast<int>(lines / 2));
+  QCoreApplication::processEvents();
+}
+
+void BM_KeystrokeBothMemos(benchmark::State& state) {
+  Memo cpp;
+  Memo h;
+  showMemo(cpp, static_cast<std::size_t>(state.range(0)));
+  showMemo(h, static_cast<std::size_t>(state.range(1)));
+  int which = 0;
+  for (auto _ : state) {
+    for (Memo* memo : {&cpp, &h}) {
+      memo->view->beginUpdate();
+      memo->view->setText(memo->texts[which]);
+      memo->view->endUpdate();
+      memo->view->viewport()->repaint();
+    }
+    which ^= 1;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(cpp.texts[0].size() + h.texts[0].size()));
+}
+BENCHMARK(BM_KeystrokeBothMemos)
+    ->Args({300, 100})
+    ->Args({10'000, 3'300})
+    ->Args({100'000, 33'000})
+    ->Args({1'000'000, 333'000})
+    ->Unit(benchmark::kMillisecond);
+
+// Scrolling a page: the paint alone, which must not depend on the text size.
+void BM_ScrollOnePage(benchmark::State& state) {
+  Memo memo;
+  showMemo(memo, static_cast<std::size_t>(state.range(0)));
+  QScrollBar* bar = memo.view->verticalScrollBar();
+  int step = bar->pageStep();
+  for (auto _ : state) {
+    if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
+    bar->setValue(bar->value() + step);
+    memo.view->viewport()->repaint();
+  }
+}
+BENCHMARK(BM_ScrollOnePage)->Arg(300)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// Select all and read the selection back: what the copy button costs.
+void BM_SelectAllText(benchmark::State& state) {
+  Memo memo;
+  showMemo(memo, static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    memo.view->selectAll();
+    benchmark::DoNotOptimize(memo.view->selectedText());
+  }
+}
+BENCHMARK(BM_SelectAllText)->Arg(300)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// One megabyte on a single line, scrolled to its middle.
+void BM_MegabyteLine(benchmark::State& state) {
+  TextView view;
+  view.resize(473, 221);
+  view.show();
+  std::string texts[2] = {std::string(1 << 20, 'x'), std::string(1 << 20, 'y')};
+  view.setText(texts[1]);
+  view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum() / 2);
+  int which = 0;
+  for (auto _ : state) {
+    view.setText(texts[which]);
+    view.viewport()->repaint();
+    which ^= 1;
+  }
+}
+BENCHMARK(BM_MegabyteLine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tcollection
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
