@@ -1,6 +1,5 @@
 #include "start_up.h"
 
-#include <QFile>
 #include <QFont>
 #include <QIcon>
 
@@ -8,6 +7,7 @@
 #include "clipboard_handover.h"
 #include "error_box.h"
 #include "main_form.h"
+#include "main_icon.h"
 
 void InitializeApplication(Application& app) {
   app.setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
@@ -15,12 +15,8 @@ void InitializeApplication(Application& app) {
   // of the same metrics. fontconfig would take a wider face for the first.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
   QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-  QIcon icon;
-  for (const char* path :
-       {":/icons/tcollection-16.png", ":/icons/tcollection-32.png", ":/icons/tcollection-48.png"}) {
-    if (QFile::exists(QString::fromLatin1(path))) icon.addFile(QString::fromLatin1(path));
-  }
-  if (!icon.isNull()) app.setWindowIcon(icon);
+  // The window keeps no icon of its own and shows the application's.
+  if (const QIcon icon = tcollection::MainIcon(); !icon.isNull()) app.setWindowIcon(icon);
 }
 
 std::unique_ptr<TForm1> CreateMainForm() {

@@ -324,6 +324,16 @@ TEST_F(WindowTest, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
   EXPECT_EQ(w.MemoFor(1).Text(), QStringLiteral("// Заголовок TXY\r\n#define TXYH\r\n"));
 }
 
+TEST_F(WindowTest, WindowShowsTheApplicationsIconAndTitle) {
+  TForm1& w = Open();
+  EXPECT_FALSE(w.testAttribute(Qt::WA_SetWindowIcon)) << "no icon of its own";
+  const QList<QSize> sizes = w.windowIcon().availableSizes();
+  for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) {
+    EXPECT_TRUE(sizes.contains(size)) << size.width();
+  }
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("TCollection"));
+}
+
 TEST_F(WindowTest, WindowIsItsDesignedSizeOutside) {
   TForm1& w = Open();
   EXPECT_EQ(w.frameGeometry().size(), TForm1::OuterSize);
