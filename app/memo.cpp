@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,6 +15,14 @@ Memo::Memo(QPlainTextEdit* view) : QObject(view), view_(view) {
   decoder_ = [](std::string_view bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   };
+  // The text control paints the selection of an unfocused view with the
+  // inactive colours; making those plain hides it until the view has the
+  // focus again, as after a copy the whole text is selected.
+  QPalette palette = view_->palette();
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Base));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Text));
+  view_->setPalette(palette);
+
   view_->installEventFilter(this);
   // A click's menu request goes to the viewport, the menu key's to the view.
   view_->viewport()->installEventFilter(this);
