@@ -3,7 +3,6 @@
 
 #include <QWidget>
 #include <array>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,15 +10,6 @@
 #include "tcollection/generator.h"
 #include "text_codec.h"
 #include "ui_main_form.h"
-
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class AnchorLayout;
-class FormKeyboard;
-class WindowPlacement;
 
 // The .cpp template (Templates[0], "CPP.txt") and the .h template
 // (Templates[1], "H.txt"). Null until FormCreate loads them; the window's

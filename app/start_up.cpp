@@ -11,8 +11,9 @@
 
 void InitializeApplication(Application& app) {
   app.setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
-  // The form names the fonts it was designed with; these are the free fonts
-  // of the same metrics. fontconfig would take a wider face for the first.
+  // The faces the form was designed with, by free ones: Liberation Mono has
+  // the metrics of Courier New, and Liberation Sans comes close to MS Sans
+  // Serif where fontconfig alone would take a much wider face.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
   QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
   // The window keeps no icon of its own and shows the application's.
