@@ -2,19 +2,27 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTimer>
 
+#include "design_scaling.h"
 #include "window_fixture.h"
 
 namespace {
+
+QFont WithPixelSize(QFont font, int pixels) {
+  font.setPixelSize(pixels);
+  return font;
+}
 
 bool AllSelected(const QPlainTextEdit* memo) {
   const QTextCursor cursor = memo->textCursor();
@@ -36,9 +44,7 @@ TEST_F(WindowTest, FirstAppearanceShowsBothTextsWithTheNameSelected) {
   EXPECT_EQ(w.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
   // The designed faces, through their free equivalents.
   EXPECT_EQ(QFontInfo(w.Memo1->font()).family(), QStringLiteral("Liberation Mono"));
-  EXPECT_EQ(QFontInfo(w.Edit1->font()).pixelSize(), 13);
   EXPECT_EQ(QFontInfo(w.Button1->font()).family(), QStringLiteral("Liberation Sans"));
-  EXPECT_EQ(QFontInfo(w.Button1->font()).pixelSize(), 11);
 }
 
 TEST_F(WindowTest, ControlsAreFoundByTheirNames) {
@@ -334,9 +340,22 @@ TEST_F(WindowTest, WindowShowsTheApplicationsIconAndTitle) {
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("TCollection"));
 }
 
-TEST_F(WindowTest, WindowIsItsDesignedSizeOutside) {
+// Holds at any screen resolution; ctest also runs it at 120 dpi.
+TEST_F(WindowTest, ControlsFollowTheScreensResolutionWhileTheOuterSizeStays) {
   TForm1& w = Open();
   EXPECT_EQ(w.frameGeometry().size(), TForm1::OuterSize);
+  const int dpi = qRound(w.screen()->logicalDotsPerInchY());
+  QFont font = w.font();
+  const int windowFont = MulDiv(11, dpi, 96);
+  EXPECT_EQ(font.pixelSize(), windowFont);
+  const int designHeight = QFontMetrics(WithPixelSize(font, 11)).height();
+  const int newHeight = QFontMetrics(WithPixelSize(font, windowFont)).height();
+  const auto scaled = [&](int v) { return MulDiv(v, newHeight, designHeight); };
+  EXPECT_EQ(w.Edit1->geometry(), QRect(scaled(16), scaled(24), scaled(185), scaled(24)));
+  EXPECT_EQ(w.Edit1->font().pixelSize(), scaled(13));
+  EXPECT_EQ(w.Memo1->font().pixelSize(), scaled(13));
+  EXPECT_EQ(w.Button1->size(), QSize(scaled(75), scaled(23)));
+  EXPECT_EQ(w.Button2->geometry().top(), scaled(24));
 }
 
 }  // namespace
