@@ -3,8 +3,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "line_cutter.h"
 #include "tcollection/generator.h"
 
 namespace tcollection {
@@ -29,23 +35,33 @@ class FileDescriptor {
   int fd_;
 };
 
-// Reads to end of file. Regular files never block, but their size may change
-// while we read, and /proc-style files report size 0, so the size from fstat
-// is only the first guess.
-bool ReadAll(int fd, std::size_t sizeHint, std::string& out) {
-  out.resize(sizeHint + 1);  // +1 so that reaching EOF needs no extra grow
-  std::size_t used = 0;
-  for (;;) {
-    if (used == out.size()) out.resize(out.size() * 2);
-    const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+struct FreeDeleter {
+  void operator()(char* p) const { std::free(p); }
+};
+
+// Reads to end of file and cuts as it goes, a chunk at a time: the chunk
+// stays in cache, so the text is copied to memory once, into the lines.
+// Regular files never block, but their size may change while we read, so
+// the size from fstat is only a hint.
+bool ReadLines(int fd, std::size_t sizeHint, TemplateLines& lines) {
+  constexpr std::size_t kChunk = std::size_t{128} << 10;
+  // Aligned to a cache line: the kernel copies into a misaligned buffer at a
+  // fraction of the speed on some processors (about a sixth on this kind of
+  // AMD machine).
+  const std::unique_ptr<char, FreeDeleter> chunk(
+      static_cast<char*>(std::aligned_alloc(64, kChunk)));
+  if (!chunk) throw std::bad_alloc();
+  LineCutter cutter(lines, sizeHint);
+  while (!cutter.Ended()) {
+    const ssize_t n = ::read(fd, chunk.get(), kChunk);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     if (n == 0) break;
-    used += static_cast<std::size_t>(n);
+    cutter.Feed(std::string_view(chunk.get(), static_cast<std::size_t>(n)));
   }
-  out.resize(used);
+  cutter.Finish();
   return true;
 }
 
@@ -66,11 +82,12 @@ void LoadTemplate(TemplateLines& list, const std::string& fileName) {
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) throw EFOpenError(fileName);
 
-  std::string content;
-  if (!ReadAll(fd.get(), static_cast<std::size_t>(info.st_size), content)) {
+  // Into a list of our own, so that a failed read leaves `list` as it was.
+  TemplateLines lines;
+  if (!ReadLines(fd.get(), static_cast<std::size_t>(info.st_size), lines)) {
     throw EFOpenError(fileName);
   }
-  list = TemplateLines::FromText(content);
+  list = std::move(lines);
 }
 
 }  // namespace tcollection

@@ -54,6 +54,8 @@ class TemplateLines {
   }
 
  private:
+  friend class LineCutter;  // builds both members in one pass
+
   std::string joined_;
   std::vector<std::size_t> starts_;
 };
