@@ -16,7 +16,7 @@ CellMetrics::CellMetrics(const QFont& font) : font_(font), metrics_(font_) {
   for (char32_t c = 0; c < ascii_.size(); ++c) {
     // Control characters show as a blank cell rather than vanish, so the
     // selection still visibly covers them.
-    ascii_[c] = (c < 0x20 || c == 0x7f) ? Info{1, false} : measure(c);
+    ascii_[c] = (c < 0x20 || c == 0x7f) ? Info{1, false, 0} : measure(c);
   }
 }
 
@@ -32,12 +32,12 @@ CellMetrics::Info CellMetrics::measure(char32_t codePoint) const {
   // horizontalAdvance of a string goes through font fallback, so this is
   // the width of whichever glyph will really be drawn.
   const qreal advance = metrics_.horizontalAdvance(QString::fromUcs4(&codePoint, 1));
-  if (advance <= 0) return Info{0, false};
+  if (advance <= 0) return Info{0, false, 0};
   // A little slack keeps a glyph a hair wider than a cell from taking two.
   const int cells = std::clamp(static_cast<int>(std::ceil(advance / cellWidth_ - 0.15)), 1, 8);
   const bool own = metrics_.inFontUcs4(codePoint);
-  return Info{static_cast<std::uint8_t>(cells),
-              own && cells == 1 && std::abs(advance - cellWidth_) < 0.01};
+  const bool joins = own && cells == 1 && std::abs(advance - cellWidth_) < 0.01;
+  return Info{static_cast<std::uint8_t>(cells), joins, static_cast<float>(advance)};
 }
 
 }  // namespace tcollection

@@ -31,10 +31,14 @@ class CellMetrics {
   // lands on the grid.
   bool joinsRuns(char32_t codePoint) const { return info(codePoint).joinsRuns; }
 
+  // The width of the glyph that draws the character, fallback included.
+  qreal advance(char32_t codePoint) const { return info(codePoint).advance; }
+
  private:
   struct Info {
     std::uint8_t cells = 1;
     bool joinsRuns = false;
+    float advance = 0;
   };
   Info info(char32_t codePoint) const {
     if (codePoint < ascii_.size()) return ascii_[codePoint];

@@ -27,8 +27,12 @@ namespace {
 // Room left of the text, and the caret's width.
 constexpr int LeftMargin = 2;
 constexpr int CaretWidth = 1;
-// Beyond this many cached line layouts, the cache starts over.
+// Per generation of the layout cache.
 constexpr std::size_t MaxCachedLayouts = 512;
+constexpr qsizetype MaxCachedUnits = qsizetype{8} << 20;
+// Candidates for the widest line are measured up to this many bytes in all;
+// the rest count one column per byte until they come into view.
+constexpr std::size_t MeasuredCandidateBytes = std::size_t{4} << 20;
 constexpr int AutoScrollInterval = 50;
 
 QFont defaultFont() {
@@ -46,7 +50,10 @@ QFont gridFont(QFont font) {
 
 }  // namespace
 
-TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), decoder_(utf8Decoder()) {
+TextView::TextView(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      decoder_(utf8Decoder()),
+      layouts_(MaxCachedLayouts, MaxCachedUnits) {
   installTextViewAccessibleFactory();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -124,12 +131,10 @@ void TextView::scheduleRepaint() {
 QString TextView::decodeLine(std::size_t line) const { return decoder_(lines_.line(line)); }
 
 TextView::LayoutPtr TextView::layoutOf(std::size_t line) const {
-  const auto it = layouts_.find(line);
-  if (it != layouts_.end()) return it->second;
-  if (layouts_.size() >= MaxCachedLayouts) layouts_.clear();
+  if (LayoutPtr cached = layouts_.find(line)) return cached;
   auto layout = std::make_shared<const LineLayout>(decodeLine(line), *metrics_);
   noteLineWidth(layout->columns());
-  layouts_.emplace(line, layout);
+  layouts_.insert(line, layout);
   return layout;
 }
 
@@ -152,8 +157,15 @@ void TextView::noteLineWidth(qint64 columns) const {
 // when it comes into view widens the range then.
 void TextView::measureWidestLine() {
   qint64 widest = 0;
+  std::size_t budget = MeasuredCandidateBytes;
   for (std::size_t line : lines_.longestLines()) {
-    widest = std::max(widest, layoutOf(line)->columns());
+    const std::size_t bytes = lines_.line(line).size();
+    if (bytes <= budget) {
+      budget -= bytes;
+      widest = std::max(widest, layoutOf(line)->columns());
+    } else {
+      widest = std::max(widest, static_cast<qint64>(bytes));
+    }
   }
   widestColumns_ = widest;
 }
@@ -311,7 +323,12 @@ void TextView::paintLine(QPainter& painter, std::size_t line, int y, qint64 firs
       // Placed alone and centred in its cells: a fallback glyph's own width
       // then never shifts what follows.
       const QString cluster = QString::fromRawData(text.constData() + c.index, c.length);
-      const qreal advance = painter.fontMetrics().horizontalAdvance(cluster);
+      // A lone character's width is known; marks change it.
+      const bool pair = c.length == 2 && text[c.index].isHighSurrogate();
+      const qreal advance =
+          c.length == 1 ? metrics_->advance(first)
+          : pair ? metrics_->advance(QChar::surrogateToUcs4(text[c.index], text[c.index + 1]))
+                 : painter.fontMetrics().horizontalAdvance(cluster);
       const qreal x = xOfColumn(c.column) + (c.cells * cell - advance) / 2;
       const bool selected = c.index >= selStart && c.index < selEnd;
       painter.setPen(selected ? selectedPen : normalPen);
@@ -374,10 +391,9 @@ QString TextView::textBetween(TextPosition from, TextPosition to) const {
   to = clamped(to);
   QString result;
   // Our encodings never give more UTF-16 units than bytes.
-  result.reserve(static_cast<qsizetype>(
-      std::min<std::size_t>(lines_.lineStart(to.line) + lines_.line(to.line).size() -
-                                lines_.lineStart(from.line),
-                            1u << 30)));
+  result.reserve(static_cast<qsizetype>(std::min<std::size_t>(
+      lines_.lineStart(to.line) + lines_.line(to.line).size() - lines_.lineStart(from.line),
+      1u << 30)));
   // Decoding per line keeps every line break's bytes exactly as they are.
   for (std::size_t line = from.line; line <= to.line; ++line) {
     const QString text = decodeLine(line);
@@ -700,9 +716,7 @@ const std::vector<qsizetype>& TextView::lineOffsets() const {
     qsizetype offset = 0;
     for (std::size_t line = 0; line < count; ++line) {
       lineOffsets_.push_back(offset);
-      const auto it = layouts_.find(line);
-      offset += (it != layouts_.end() ? it->second->length() : decodeLine(line).size()) +
-                static_cast<qsizetype>(lines_.lineBreak(line).size());
+      offset += decodeLine(line).size() + static_cast<qsizetype>(lines_.lineBreak(line).size());
     }
     lineOffsets_.push_back(offset);
   }

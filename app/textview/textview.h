@@ -7,6 +7,7 @@
 #pragma once
 
 #include "cell_metrics.h"
+#include "layout_cache.h"
 #include "line_index.h"
 #include "line_layout.h"
 #include "text_position.h"
@@ -19,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class QMenu;
@@ -130,7 +130,7 @@ class TextView : public QAbstractScrollArea {
   LineIndex lines_;
   Decoder decoder_;
   std::unique_ptr<CellMetrics> metrics_;
-  mutable std::unordered_map<std::size_t, LayoutPtr> layouts_;
+  mutable LayoutCache layouts_;
   mutable std::vector<qsizetype> lineOffsets_;
 
   TextPosition anchor_;

@@ -98,6 +98,27 @@ void BM_ScrollOnePage(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollOnePage)->Arg(300)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
+// The same with every character from a fallback font, drawn one by one.
+void BM_ScrollOnePageCjk(benchmark::State& state) {
+  TextView view;
+  view.resize(473, 221);
+  view.show();
+  std::string line;
+  while (line.size() < 3 * 80) line += "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97";
+  std::string text;
+  for (int i = 0; i < 10'000; ++i) text += line + "\r\n";
+  view.setText(text);
+  QCoreApplication::processEvents();
+  QScrollBar* bar = view.verticalScrollBar();
+  int step = bar->pageStep();
+  for (auto _ : state) {
+    if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
+    bar->setValue(bar->value() + step);
+    view.viewport()->repaint();
+  }
+}
+BENCHMARK(BM_ScrollOnePageCjk)->Unit(benchmark::kMicrosecond);
+
 // Select all and read the selection back: what the copy button costs.
 void BM_SelectAllText(benchmark::State& state) {
   Memo memo;
@@ -117,6 +138,7 @@ void BM_MegabyteLine(benchmark::State& state) {
   std::string texts[2] = {std::string(1 << 20, 'x'), std::string(1 << 20, 'y')};
   view.setText(texts[1]);
   view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum() / 2);
+  QCoreApplication::processEvents();
   int which = 0;
   for (auto _ : state) {
     view.setText(texts[which]);
