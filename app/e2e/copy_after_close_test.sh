@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The whole program under a real X server and window manager, driven by real
+# key and mouse events: type a name, copy a tab, close, and paste the copy
+# from another program after the window has gone.
+# Usage: copy_after_close_test.sh TCOLLECTION X11_SESSION_SH
+set -uo pipefail
+program="$1"
+source "$2"
+
+need_tool xdotool xdotool
+need_tool xclip xclip
+need_tool openbox openbox
+start_xvfb
+mkdir -m 700 "$X11_SESSION_DIR/runtime"
+export XDG_RUNTIME_DIR="$X11_SESSION_DIR/runtime"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+openbox --sm-disable >/dev/null 2>&1 &
+own_pid $!
+wait_until 10 xdotool get_num_desktops >/dev/null 2>&1 || fail "openbox did not start"
+
+# Templates with UTF-8 Cyrillic, CR LF, a lone LF and no break after the
+# last line; the expected texts are written out by hand, not rendered.
+templates="$X11_SESSION_DIR/templates"
+mkdir "$templates"
+printf '// Модуль [item_class]\r\n#include "[item_class].h"\n\r\n[item_class]* __fastcall [item_class]Collection::Add(void)' \
+  >"$templates/CPP.txt"
+printf '// Заголовок [item_class]\r\nclass [item_class] : public TCollectionItem {};\r\n' >"$templates/H.txt"
+printf '// Модуль TFooItem\r\n#include "TFooItem.h"\r\n\r\nTFooItem* __fastcall TFooItemCollection::Add(void)\r\n' \
+  >"$X11_SESSION_DIR/expected-cpp"
+printf '// Заголовок TFooItem\r\nclass TFooItem : public TCollectionItem {};\r\n' >"$X11_SESSION_DIR/expected-h"
+
+keepers() { pids_on_display tcollection-kee; }
+no_keeper() { [ -z "$(keepers)" ]; }
+
+focused_on() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# run_case NAME EXPECTED-FILE|- STEPS...: starts the program in the template
+# folder, types the class name, runs STEPS ("key:KEYS" or "copy", a click on
+# the copy button), then presses Escape and checks the exit and the paste.
+run_case() {
+  local name="$1" expected="$2"
+  shift 2
+  echo "== $name"
+  (cd "$templates" && exec "$program") 2>"$X11_SESSION_DIR/$name.err" &
+  local pid=$!
+  own_pid "$pid"
+
+  local window=""
+  find_window() { window="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)"; [ -n "$window" ]; }
+  wait_until 20 find_window || fail "$name: no window appeared"
+  wait_until 10 focused_on "$window" || fail "$name: the window did not get the focus"
+
+  # The name box has the focus with its text selected, so typing replaces it.
+  xdotool type --delay 20 TFooItem
+  local step
+  for step in "$@"; do
+    case "$step" in
+      key:*) xdotool key --delay 50 ${step#key:} ;;
+      # Button1 sits at 336, 24 with 75 x 23 pixels in the window.
+      copy) xdotool mousemove --window "$window" 373 35 click 1 ;;
+    esac
+  done
+  xdotool key Escape
+
+  wait_exit 20 "$pid" || fail "$name: the program is still running after Escape"
+  [ "$EXIT_STATUS" -eq 0 ] || fail "$name: exit status $EXIT_STATUS: $(cat "$X11_SESSION_DIR/$name.err")"
+
+  if [ "$expected" = - ]; then
+    no_keeper || fail "$name: a keeper was started without a copy"
+    return
+  fi
+  # Nobody else holds the clipboard here, so only the keeper can serve it.
+  [ "$(keepers | wc -l)" -eq 1 ] || fail "$name: expected one keeper, found: $(keepers)"
+  [ "$(clipboard_hex)" = "$(file_hex "$expected")" ] ||
+    fail "$name: pasted after exit: $(timeout 10 xclip -o -selection clipboard -t UTF8_STRING | od -c | head -n 20)"
+  printf x | timeout 10 xclip -selection clipboard -i
+  wait_until 10 no_keeper || fail "$name: the keeper stayed after another program copied"
+}
+
+run_case cpp-tab "$X11_SESSION_DIR/expected-cpp" copy
+# Tab to the tabs, Ctrl+Tab to the .h page.
+run_case h-tab "$X11_SESSION_DIR/expected-h" key:Tab key:ctrl+Tab copy
+run_case no-copy -
+
+echo "PASS"
