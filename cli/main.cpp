@@ -57,6 +57,39 @@ tcollection::LeadByteSet LocaleLeadBytes() {
   return tcollection::LeadByteSet::ForCharset(nl_langinfo(CODESET));
 }
 
+// Renders and writes a slice of whole lines at a time, into one reused
+// buffer: no second copy of a large template is ever held, and writing
+// overlaps rendering. A placeholder never spans lines, and a line start
+// follows a break, which is no lead byte, so slices render as the whole.
+bool WriteRendered(const tcollection::TemplateLines& lines, std::string_view className,
+                   const tcollection::LeadByteSet& leadBytes) {
+  constexpr std::size_t kSlice = std::size_t{1} << 20;
+  const std::string_view text = lines.JoinedText();
+  const auto lineStart = [&](std::size_t i) {
+    return i == lines.size() ? text.size()
+                             : static_cast<std::size_t>(lines[i].data() - text.data());
+  };
+  std::string out;
+  std::size_t first = 0;  // the slice's first line
+  while (first < lines.size()) {
+    // The first line starting at least a slice further on, or the end.
+    std::size_t lo = first + 1, hi = lines.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (lineStart(mid) - lineStart(first) < kSlice)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    const std::size_t from = lineStart(first);
+    tcollection::ReplaceItemClass(text.substr(from, lineStart(lo) - from), className, out,
+                                  leadBytes);
+    if (!WriteAll(STDOUT_FILENO, out)) return false;
+    first = lo;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,8 +125,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::string text = tcollection::RenderTemplate(lines, operands[1], LocaleLeadBytes());
-  if (!WriteAll(STDOUT_FILENO, text)) {
+  if (!WriteRendered(lines, operands[1], LocaleLeadBytes())) {
     Error(std::string("write error: ") + std::strerror(errno));
     return 1;
   }

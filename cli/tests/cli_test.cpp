@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tcollection/generator.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,6 +125,23 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("tcollection-gen ", 0), 0u);
   EXPECT_EQ(version.out.back(), '\n');
+}
+
+TEST_F(CliTest, LargeTemplateIsWrittenWhole) {
+  // Several megabytes, so the output goes out in more than one piece: lines
+  // of every length up to one longer than a piece, all kinds of breaks, a
+  // placeholder at both ends of lines.
+  std::string text;
+  const char* breaks[] = {"\r\n", "\n", "\r"};
+  for (std::size_t i = 0; text.size() < (std::size_t{5} << 20); ++i) {
+    text += "[item_class]" + std::string(i * 37 % 3000, 'x') + "[item_class]" + breaks[i % 3];
+    if (i == 700) text += std::string(std::size_t{3} << 20, 'y') + "[item_class]\n";
+  }
+  Write("big.txt", text);
+  const Outcome run = RunGen({"big.txt", "TLongerThanThePlaceholder"}, dir_);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.out == tcollection::RenderTemplate(tcollection::TemplateLines::FromText(text),
+                                                     "TLongerThanThePlaceholder"));
 }
 
 TEST_F(CliTest, FullDiskIsAnError) {
