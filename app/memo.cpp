@@ -11,7 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-Memo::Memo(QPlainTextEdit* view) : QObject(view), view_(view) {
+Memo::Memo(QPlainTextEdit* view) : QObject(view), view_(view), viewport_(view->viewport()) {
   decoder_ = [](std::string_view bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   };
@@ -25,7 +25,7 @@ Memo::Memo(QPlainTextEdit* view) : QObject(view), view_(view) {
 
   view_->installEventFilter(this);
   // A click's menu request goes to the viewport, the menu key's to the view.
-  view_->viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
 }
 
 void Memo::SetDecoder(Decoder decoder) { decoder_ = std::move(decoder); }
@@ -64,13 +64,14 @@ void Memo::CopyToClipboard() const {
 }
 
 bool Memo::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != view_ && watched != view_->viewport()) return QObject::eventFilter(watched, event);
-  if (watched == view_ && event->type() == QEvent::KeyPress &&
+  // Events also arrive while the view is being destroyed: compare pointers
+  // only, and call into the view only for the two events acted upon.
+  if (event->type() == QEvent::KeyPress && watched == view_ &&
       static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
     CopyToClipboard();
     return true;
   }
-  if (event->type() == QEvent::ContextMenu) {
+  if (event->type() == QEvent::ContextMenu && (watched == view_ || watched == viewport_)) {
     ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
     return true;
   }

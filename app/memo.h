@@ -11,6 +11,7 @@
 #include <string_view>
 
 class QPlainTextEdit;
+class QWidget;
 
 class Memo : public QObject {
   Q_OBJECT
@@ -47,6 +48,7 @@ class Memo : public QObject {
   void ShowContextMenu(const QPoint& globalPos);
 
   QPlainTextEdit* view_;
+  QWidget* viewport_;
   Decoder decoder_;
   // The view's document turns line breaks into paragraph ends and drops a
   // byte-order mark; this is the text as it is.
