@@ -82,9 +82,21 @@ void TextView::setDecoder(Decoder decoder) {
   decoder_ = decoder ? std::move(decoder) : utf8Decoder();
   layouts_.clear();
   lineOffsets_.clear();
+  // An owner that sets the decoder with each text does so inside an update;
+  // measuring then waits for the end, by when the new text is there.
+  if (updateDepth_ > 0) {
+    remeasurePending_ = true;
+    relayoutPending_ = true;
+    return;
+  }
+  remeasure();
+  relayout();
+}
+
+void TextView::remeasure() {
+  remeasurePending_ = false;
   measureWidestLine();
   anchor_ = cursor_ = clamped(cursor_);
-  relayout();
 }
 
 void TextView::setText(std::string_view bytes) {
@@ -93,8 +105,7 @@ void TextView::setText(std::string_view bytes) {
   lines_.rebuild(bytes_);
   layouts_.clear();
   lineOffsets_.clear();
-  measureWidestLine();
-  anchor_ = cursor_ = clamped(cursor_);
+  remeasure();
   preferredColumn_ = -1;
   relayout();
   if (QAccessible::isActive()) {
@@ -108,6 +119,7 @@ void TextView::beginUpdate() { ++updateDepth_; }
 void TextView::endUpdate() {
   if (updateDepth_ == 0) return;
   if (--updateDepth_ > 0) return;
+  if (remeasurePending_) remeasure();
   if (relayoutPending_) {
     relayoutPending_ = false;
     updateScrollBars();

@@ -100,6 +100,7 @@ class TextView : public QAbstractScrollArea {
   LayoutPtr layoutOf(std::size_t line) const;
   QString decodeLine(std::size_t line) const;
   void measureWidestLine();
+  void remeasure();
   void noteLineWidth(qint64 columns) const;
 
   void relayout();
@@ -141,6 +142,7 @@ class TextView : public QAbstractScrollArea {
   mutable bool scrollBarsStale_ = false;
   int updateDepth_ = 0;
   bool relayoutPending_ = false;
+  bool remeasurePending_ = false;
 
   bool selectingByMouse_ = false;
   QPoint lastMousePoint_;

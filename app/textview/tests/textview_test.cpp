@@ -312,6 +312,25 @@ INSTANTIATE_TEST_SUITE_P(
                     CopyCase{"TabsKept", "\tint\tx;\r\n", false, "\tint\tx;\r\n"}),
     [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
+TEST_F(TextViewTest, NewDecoderShowsTheSameBytesAnew) {
+  const std::string bytes = "\xCF\xF0\xE8\r\n";  // "При" in Windows-1251
+  view_->setText(bytes);
+  view_->setSelection({0, 1}, {0, 1});
+  view_->setDecoder(windows1251());
+  view_->selectAll();
+  EXPECT_EQ(view_->selectedText(), QString::fromUtf8(u8"При\r\n"));
+  // Inside an update, as an owner choosing the decoder per text does it.
+  view_->beginUpdate();
+  view_->setDecoder(TextView::utf8Decoder());
+  view_->setText("\xD0\x9F\r\n");
+  view_->endUpdate();
+  view_->selectAll();
+  EXPECT_EQ(view_->selectedText(), QString::fromUtf8(u8"П\r\n"));
+  view_->setDecoder(nullptr);  // back to the default
+  view_->selectAll();
+  EXPECT_EQ(view_->selectedText(), QString::fromUtf8(u8"П\r\n"));
+}
+
 TEST_F(TextViewTest, CtrlCWithoutSelectionLeavesTheClipboard) {
   view_->setText("abc\r\n");
   QGuiApplication::clipboard()->setText("kept");
