@@ -43,6 +43,29 @@ TEST(TextCodec, EncodesUnknownCharactersAsQuestionMarks) {
   EXPECT_EQ(TextCodec("UTF-8").Encode(QString(QChar(0xD800))), "?");
 }
 
+TEST(TextCodec, LocaleCharsetsAsGlibcNamesThemRoundTrip) {
+  struct Case {
+    const char* charset;
+    std::string bytes;
+    const char* text;
+  } cases[] = {
+      {"CP1251", "\xC6\xE8\xE2", "Жив"},     {"KOI8-R", "\xF6\xC9\xD7", "Жив"},
+      {"ISO-8859-5", "\xB6\xD8\xD2", "Жив"}, {"GBK", "\xD6\xD0\xCE\xC4", "中文"},
+      {"EUC-KR", "\xC7\xD1", "한"},
+  };
+  for (const Case& c : cases) {
+    const TextCodec codec(c.charset);
+    EXPECT_EQ(codec.Decode(c.bytes), QString::fromUtf8(c.text)) << c.charset;
+    EXPECT_EQ(codec.Encode(QString::fromUtf8(c.text)), c.bytes) << c.charset;
+  }
+}
+
+TEST(TextCodec, AnUnknownCharsetLosesNoByte) {
+  const TextCodec codec("NO-SUCH-CHARSET");
+  EXPECT_EQ(codec.Decode("a\xC6"), QString::fromLatin1("a\xC6"));
+  EXPECT_EQ(codec.Encode(QStringLiteral("aЖ")), "a?");
+}
+
 TEST(TextCodec, DoubleByteCharsetsCarryTheirLeadBytes) {
   EXPECT_FALSE(TextCodec("GBK").LeadBytes().Empty());
   EXPECT_TRUE(TextCodec("UTF-8").LeadBytes().Empty());
