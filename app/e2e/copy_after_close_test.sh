@@ -4,7 +4,7 @@
 # from another program after the window has gone.
 # Usage: copy_after_close_test.sh TCOLLECTION X11_SESSION_SH
 set -uo pipefail
-program="$1"
+program="$(realpath "$1")"
 source "$2"
 
 need_tool xdotool xdotool
@@ -78,9 +78,10 @@ run_case() {
   wait_until 10 no_keeper || fail "$name: the keeper stayed after another program copied"
 }
 
-run_case cpp-tab "$X11_SESSION_DIR/expected-cpp" copy
-# Tab to the tabs, Ctrl+Tab to the .h page.
-run_case h-tab "$X11_SESSION_DIR/expected-h" key:Tab key:ctrl+Tab copy
+# Tab through the tabs and the memo to the copy button, and press it.
+run_case cpp-tab "$X11_SESSION_DIR/expected-cpp" "key:Tab Tab Tab Return"
+# Tab to the tabs, Ctrl+Tab to the .h page, click the copy button.
+run_case h-tab "$X11_SESSION_DIR/expected-h" "key:Tab ctrl+Tab" copy
 run_case no-copy -
 
 echo "PASS"
