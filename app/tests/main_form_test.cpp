@@ -96,6 +96,17 @@ TEST_F(WindowTest, CopyPutsTheTabInFrontOnTheClipboardExactly) {
   }
 }
 
+TEST_F(WindowTest, CopyKeepsLoneLineBreaksOfAPastedName) {
+  TForm1& w = Open();
+  QGuiApplication::clipboard()->setText(QStringLiteral("A\nB\rC"));
+  Press(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(w.Edit1->text(), QStringLiteral("A\nB\rC"));
+  w.PageControl1->setCurrentIndex(1);
+  QTest::mouseClick(w.Button1, Qt::LeftButton);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            QStringLiteral("// Заголовок A\nB\rC\r\n#define A\nB\rCH\r\n"));
+}
+
 TEST_F(WindowTest, CopyingInsideAMemoKeepsItsLineEnds) {
   TForm1& w = Open();
   w.PageControl1->setCurrentIndex(1);
