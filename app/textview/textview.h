@@ -95,6 +95,10 @@ class TextView : public QAbstractScrollArea {
   void timerEvent(QTimerEvent* event) override;
 
  private:
+  // Room left of the text, and the caret's width.
+  static constexpr int LeftMargin = 2;
+  static constexpr int CaretWidth = 1;
+
   using LayoutPtr = std::shared_ptr<const LineLayout>;
 
   LayoutPtr layoutOf(std::size_t line) const;

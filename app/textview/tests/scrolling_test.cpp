@@ -1,0 +1,194 @@
+#include "textview_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace tcollection {
+namespace {
+
+TEST_F(TextViewTest, NewTextKeepsTheScrollPositionWhereItStillReaches) {
+  view_->setText(numberedLines(300, std::string(200, '-')));
+  view_->verticalScrollBar()->setValue(120);
+  view_->horizontalScrollBar()->setValue(300);
+  view_->setText(numberedLines(300, std::string(200, '=')));
+  EXPECT_EQ(view_->verticalScrollBar()->value(), 120);
+  EXPECT_EQ(view_->horizontalScrollBar()->value(), 300);
+  view_->setText(numberedLines(50, "short "));
+  EXPECT_EQ(view_->verticalScrollBar()->value(), view_->verticalScrollBar()->maximum());
+  EXPECT_GT(view_->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(view_->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(TextViewTest, NewTextClearsTheSelectionAndClampsTheCaret) {
+  view_->setText("abcdef\r\nghijkl\r\n");
+  view_->setSelection({0, 1}, {1, 5});
+  view_->setText("ab\r\ncd");
+  EXPECT_FALSE(view_->hasSelection());
+  EXPECT_EQ(view_->cursorPosition(), (TextPosition{1, 2}));
+  view_->setText("");
+  EXPECT_EQ(view_->cursorPosition(), (TextPosition{0, 0}));
+}
+
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(int* count) : count_(count) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++*count_;
+    return false;
+  }
+
+ private:
+  int* count_;
+};
+
+TEST_F(TextViewTest, SameTextLeavesSelectionAndScrollAlone) {
+  const std::string text = numberedLines(200);
+  view_->setText(text);
+  view_->verticalScrollBar()->setValue(40);
+  view_->setSelection({41, 2}, {45, 1});
+  QCoreApplication::processEvents();
+  int paints = 0;
+  PaintCounter counter(&paints);
+  view_->viewport()->installEventFilter(&counter);
+  std::string copy = text;  // a different buffer holding the same bytes
+  view_->setText(copy);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints, 0);
+  EXPECT_EQ(view_->verticalScrollBar()->value(), 40);
+  EXPECT_EQ(view_->anchorPosition(), (TextPosition{41, 2}));
+  EXPECT_EQ(view_->cursorPosition(), (TextPosition{45, 1}));
+}
+
+TEST_F(TextViewTest, UpdatesNestAndTheOutermostEndLaysOut) {
+  view_->setText("one line");
+  const int before = view_->verticalScrollBar()->maximum();
+  view_->beginUpdate();
+  view_->beginUpdate();
+  view_->setText(numberedLines(1000));
+  view_->endUpdate();
+  EXPECT_EQ(view_->verticalScrollBar()->maximum(), before);
+  view_->endUpdate();
+  EXPECT_GT(view_->verticalScrollBar()->maximum(), 900);
+  view_->endUpdate();  // unbalanced: ignored
+  view_->setText(numberedLines(10));
+  EXPECT_EQ(view_->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(TextViewTest, WheelScrollsTheLines) {
+  view_->setText(numberedLines(200));
+  const QPoint at(20, 20);
+  QWheelEvent down(at, view_->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                   {}, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view_->viewport(), &down);
+  EXPECT_EQ(view_->verticalScrollBar()->value(), QApplication::wheelScrollLines());
+}
+
+TEST_F(TextViewTest, OwnerFontKeepsClicksOnTheCaretPlaces) {
+  QFont font("DejaVu Sans Mono");
+  font.setPixelSize(20);
+  view_->setFont(font);
+  view_->setText(
+      "ab\t\xE4\xB8\xAD"
+      "cd\r\nxyz");
+  EXPECT_EQ(view_->cursorRect({1, 0}).height(), QFontMetrics(font).lineSpacing());
+  for (qsizetype i = 0; i <= 6; ++i) EXPECT_EQ(view_->positionAt(pointOf({0, i})).index, i);
+}
+
+// --- Horizontal range ---------------------------------------------------------
+
+struct WidthCase {
+  const char* name;
+  std::string text;
+  std::size_t longestLine;
+};
+
+class HorizontalRange : public TextViewTest, public testing::WithParamInterface<WidthCase> {};
+
+// Scrolled fully right, the end of the widest line is just in view.
+TEST_P(HorizontalRange, ReachesTheEndOfTheWidestLine) {
+  const WidthCase& c = GetParam();
+  view_->setText(c.text);
+  QScrollBar* bar = view_->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum());
+  const TextPosition end{c.longestLine, view_->lineLength(c.longestLine)};
+  const QRect caret = view_->cursorRect(end);
+  EXPECT_LE(caret.right(), view_->viewport()->width());
+  EXPECT_GE(caret.right(), view_->viewport()->width() - 4) << "range goes past the widest line";
+}
+
+std::string withLine(std::string line, int before, int after) {
+  return numberedLines(before, "ordinary line ") + line + "\r\n" + numberedLines(after, "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HorizontalRange,
+    testing::Values(WidthCase{"Ascii", withLine(std::string(150, 'a'), 30, 30), 30},
+                    WidthCase{"LastLineWithoutBreak", numberedLines(5) + std::string(120, 'z'), 5},
+                    WidthCase{"TabsCountToEighthColumns",
+                              withLine("\t\t\t\t\t\t\t\t\t\t\tend;", 3, 2), 3},
+                    // Cyrillic in UTF-8 has twice the bytes of its width; the ASCII line is wider.
+                    WidthCase{"WidthNotBytes",
+                              std::string(60, ' ') + "\r\n" +
+                                  [] {
+                                    std::string s;
+                                    for (int i = 0; i < 50; ++i) s += "\xD0\xAF";
+                                    return s;
+                                  }() +
+                                  "\r\n" + std::string(70, 'w'),
+                              2},
+                    WidthCase{"WideGlyphs",
+                              [] {
+                                std::string s;
+                                for (int i = 0; i < 60; ++i) s += "\xE4\xB8\xAD";
+                                return s + "\r\n" + std::string(100, 'n');
+                              }(),
+                              0}),
+    [](const testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TextViewTest, WiderLineSeenLaterWidensTheRange) {
+  // Twenty long lines by bytes, then a short one made widest by its tabs.
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += std::string(40, 'b') + "\r\n";
+  text += std::string(12, '\t') + "x\r\n";
+  view_->setText(text);
+  QScrollBar* bar = view_->horizontalScrollBar();
+  view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
+  // Painted, the line widens the range.
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    bar->setValue(bar->maximum());
+    return view_->cursorRect({20, 13}).right() <= view_->viewport()->width();
+  }));
+}
+
+// --- Huge lines -------------------------------------------------------------
+
+TEST_F(TextViewTest, MegabyteLineDoesNotHang) {
+  QElapsedTimer timer;
+  timer.start();
+  std::string huge = "start ";
+  while (huge.size() < (1u << 20)) huge += "abc\xE4\xB8\xAD\xD0\xAF def\t";
+  huge += "END";
+  view_->setText("before\r\n" + huge + "\r\nafter\r\n");
+  QScrollBar* bar = view_->horizontalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  view_->viewport()->grab();
+  bar->setValue(bar->maximum());
+  view_->viewport()->grab();
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, {},
+                    QPoint(view_->viewport()->width() - 2, 20));
+  EXPECT_EQ(view_->cursorPosition().line, 1u);
+  EXPECT_EQ(view_->cursorPosition().index, view_->lineLength(1));
+  QTest::keyClick(view_, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(view_->selectedText(), "END");
+  view_->selectAll();
+  view_->copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().size(), view_->selectedText().size());
+  EXPECT_LT(timer.elapsed(), 20000) << "a megabyte line must not freeze the view";
+}
+
+}  // namespace
+}  // namespace tcollection

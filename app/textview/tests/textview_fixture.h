@@ -1,0 +1,56 @@
+// What the view's tests share: a shown, focused view and text makers.
+#pragma once
+
+#include "textview.h"
+
+#include <QStringDecoder>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace tcollection {
+
+inline std::string numberedLines(int count, const std::string& prefix = "line ") {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += prefix + std::to_string(i) + "\r\n";
+  return text;
+}
+
+inline TextView::Decoder windows1251() {
+  auto decoder = std::make_shared<QStringDecoder>("windows-1251", QStringDecoder::Flag::Stateless);
+  return [decoder](std::string_view bytes) -> QString {
+    return decoder->decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  };
+}
+
+// A shown, focused view in a window of its own, the memo's design size.
+class TextViewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    window_.resize(473, 221);
+    auto* layout = new QVBoxLayout(&window_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    window_.activateWindow();
+    view_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view_->hasFocus(); }));
+  }
+
+  // Just right of the caret place, where a click lands on it.
+  QPoint pointOf(TextPosition position) const {
+    const QRect caret = view_->cursorRect(position);
+    return QPoint(caret.left() + 1, caret.center().y());
+  }
+
+  QWidget window_;
+  TextView* view_ = new TextView(&window_);
+};
+
+}  // namespace tcollection

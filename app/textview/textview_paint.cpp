@@ -1,0 +1,129 @@
+// Drawing the visible lines on the cell grid, and finding places by point.
+#include "textview.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tcollection {
+
+void TextView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  painter.setFont(metrics_->font());
+  const QRect area = event->rect();
+  const int lineHeight = metrics_->lineHeight();
+  const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
+  const std::size_t firstLine = top + static_cast<std::size_t>(area.top() / lineHeight);
+  const std::size_t endLine =
+      std::min(lines_.lineCount(), top + static_cast<std::size_t>(area.bottom() / lineHeight) + 1);
+  const qreal cell = metrics_->cellWidth();
+  const qreal scrollX = horizontalScrollBar()->value() - LeftMargin;
+  // One column either side for glyphs that overhang their cell.
+  const auto firstColumn =
+      std::max<qint64>(0, static_cast<qint64>(std::floor((scrollX + area.left()) / cell)) - 1);
+  const auto lastColumn = static_cast<qint64>(std::ceil((scrollX + area.right() + 1) / cell)) + 1;
+  for (std::size_t line = firstLine; line < endLine; ++line) {
+    paintLine(painter, line, static_cast<int>(line - top) * lineHeight, firstColumn, lastColumn);
+  }
+  if (hasFocus()) {
+    const QRect caret = cursorRect(cursor_);
+    if (caret.intersects(area)) painter.fillRect(caret, palette().text());
+  }
+}
+
+void TextView::paintLine(QPainter& painter, std::size_t line, int y, qint64 firstColumn,
+                         qint64 lastColumn) const {
+  const LayoutPtr layout = layoutOf(line);
+  const QString& text = layout->text();
+  const int lineHeight = metrics_->lineHeight();
+  const qreal cell = metrics_->cellWidth();
+  const qreal baseline = y + metrics_->ascent();
+
+  // The selected part of this line, in UTF-16 units; a selected line break
+  // shows as one more cell.
+  qsizetype selStart = 0;
+  qsizetype selEnd = 0;
+  bool breakSelected = false;
+  if (hasFocus() && hasSelection()) {
+    const TextPosition from = std::min(anchor_, cursor_);
+    const TextPosition to = std::max(anchor_, cursor_);
+    if (line >= from.line && line <= to.line) {
+      selStart = line == from.line ? from.index : 0;
+      selEnd = line == to.line ? to.index : layout->length();
+      breakSelected = line < to.line;
+    }
+  }
+  if (selEnd > selStart || breakSelected) {
+    const qreal left = xOfColumn(layout->columnOf(selStart));
+    const qreal right = xOfColumn(layout->columnOf(selEnd)) + (breakSelected ? cell : 0);
+    painter.fillRect(QRectF(left, y, right - left, lineHeight), palette().highlight());
+  }
+
+  const QPen normalPen(palette().text().color());
+  const QPen selectedPen(palette().highlightedText().color());
+  // Draws the characters [runStart, runEnd) starting at column runColumn.
+  auto drawRun = [&](qsizetype runStart, qsizetype runEnd, qint64 runColumn) {
+    if (runEnd <= runStart) return;
+    const bool selected = runStart >= selStart && runStart < selEnd;
+    painter.setPen(selected ? selectedPen : normalPen);
+    painter.drawText(QPointF(xOfColumn(runColumn), baseline),
+                     QString::fromRawData(text.constData() + runStart, runEnd - runStart));
+  };
+
+  Cluster c = layout->clusterAtColumn(firstColumn);
+  qsizetype runStart = c.index;
+  qint64 runColumn = c.column;
+  for (; c.length > 0 && c.column <= lastColumn; c = layout->next(c)) {
+    const char32_t first = text[c.index].unicode();
+    const bool joins = c.length == 1 && metrics_->joinsRuns(first);
+    // A run ends where a character must be placed by itself or where the
+    // selection starts or stops.
+    const bool selectionEdge = c.index == selStart || c.index == selEnd;
+    if (!joins || selectionEdge) {
+      drawRun(runStart, c.index, runColumn);
+      runStart = c.index;
+      runColumn = c.column;
+    }
+    if (joins) continue;
+    if (c.cells > 0 && first != U'\t' && first >= 0x20) {
+      // Placed alone and centred in its cells: a fallback glyph's own width
+      // then never shifts what follows.
+      const QString cluster = QString::fromRawData(text.constData() + c.index, c.length);
+      // A lone character's width is known; marks change it.
+      const bool pair = c.length == 2 && text[c.index].isHighSurrogate();
+      const qreal advance =
+          c.length == 1 ? metrics_->advance(first)
+          : pair ? metrics_->advance(QChar::surrogateToUcs4(text[c.index], text[c.index + 1]))
+                 : painter.fontMetrics().horizontalAdvance(cluster);
+      const qreal x = xOfColumn(c.column) + (c.cells * cell - advance) / 2;
+      const bool selected = c.index >= selStart && c.index < selEnd;
+      painter.setPen(selected ? selectedPen : normalPen);
+      painter.drawText(QPointF(x, baseline), cluster);
+    }
+    runStart = c.index + c.length;
+    runColumn = c.column + c.cells;
+  }
+  drawRun(runStart, c.index, runColumn);
+}
+
+QRect TextView::cursorRect(TextPosition position) const {
+  const int top = verticalScrollBar()->value();
+  const int y = (static_cast<int>(position.line) - top) * metrics_->lineHeight();
+  const qreal x = xOfColumn(layoutOf(position.line)->columnOf(position.index));
+  return QRect(static_cast<int>(std::floor(x)), y, CaretWidth, metrics_->lineHeight());
+}
+
+TextPosition TextView::positionAt(const QPoint& point) const {
+  const int lineHeight = metrics_->lineHeight();
+  const qint64 row = point.y() < 0 ? -1 - (-point.y() - 1) / lineHeight : point.y() / lineHeight;
+  const qint64 line = std::clamp<qint64>(verticalScrollBar()->value() + row, 0,
+                                         static_cast<qint64>(lines_.lineCount()) - 1);
+  const qreal column =
+      (point.x() + horizontalScrollBar()->value() - LeftMargin) / metrics_->cellWidth();
+  const auto l = static_cast<std::size_t>(line);
+  return {l, layoutOf(l)->boundaryNearColumn(column)};
+}
+}  // namespace tcollection
