@@ -36,7 +36,11 @@ CellMetrics::Info CellMetrics::measure(char32_t codePoint) const {
   // A little slack keeps a glyph a hair wider than a cell from taking two.
   const int cells = std::clamp(static_cast<int>(std::ceil(advance / cellWidth_ - 0.15)), 1, 8);
   const bool own = metrics_.inFontUcs4(codePoint);
-  const bool joins = own && cells == 1 && std::abs(advance - cellWidth_) < 0.01;
+  // Right-to-left letters drawn in a run would be reordered, away from the
+  // cells that hit-testing gives them.
+  const QChar::Direction direction = QChar::direction(codePoint);
+  const bool rightToLeft = direction == QChar::DirR || direction == QChar::DirAL;
+  const bool joins = own && !rightToLeft && cells == 1 && std::abs(advance - cellWidth_) < 0.01;
   return Info{static_cast<std::uint8_t>(cells), joins, static_cast<float>(advance)};
 }
 
