@@ -20,15 +20,14 @@ WindowPlacement::WindowPlacement(QWidget* window, QSize outerSize)
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && event->type() == QEvent::Show && !watching_ &&
-      window_->windowHandle()) {
-    watching_ = true;
-    window_->windowHandle()->installEventFilter(this);
-  } else if (watched == window_->windowHandle() && event->type() == QEvent::Expose && !framed_) {
-    const QMargins frame = window_->windowHandle()->frameMargins();
-    if (!frame.isNull()) {
-      framed_ = true;
-      window_->windowHandle()->removeEventFilter(this);
+  // Pointers only are compared until an event is one acted upon: events also
+  // arrive while the window is being destroyed.
+  if (event->type() == QEvent::Show && watched == window_ && !handle_) {
+    handle_ = window_->windowHandle();
+    if (handle_) handle_->installEventFilter(this);
+  } else if (event->type() == QEvent::Expose && handle_ && watched == handle_) {
+    if (!handle_->frameMargins().isNull()) {
+      handle_->removeEventFilter(this);
       if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) Place();
     }
   }

@@ -5,10 +5,12 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
 class QWidget;
+class QWindow;
 
 // left = (virtual width - outer width) / 2, top likewise, each at least 0.
 QPoint CentredPosition(const QSize& outer, const QSize& virtualScreen);
@@ -29,6 +31,6 @@ class WindowPlacement : public QObject {
 
   QWidget* window_;
   QSize outerSize_;
-  bool watching_ = false;
-  bool framed_ = false;
+  // Watched from the first show until it tells the frame's size.
+  QPointer<QWindow> handle_;
 };
