@@ -2,6 +2,9 @@
 // in-process benchmarks and the file writer used for whole-process runs.
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -35,6 +38,21 @@ inline std::string MakeTemplateText(Density density, std::size_t size,
     text.append(lineEnd);
   }
   return text;
+}
+
+// Writes `text` as the whole file and flushes it to disk, so that the
+// kernel's writing back does not compete with the runs being timed.
+inline bool WriteFileSynced(const char* path, std::string_view text) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  return ok;
 }
 
 }  // namespace tcollection::bench

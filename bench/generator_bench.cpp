@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "bench_text.h"
@@ -85,8 +84,10 @@ class TemplateFile {
     dir_ = pattern;
     path_ = (dir_ / "CPP.txt").string();
     const std::string text = MakeTemplateText(Density::Dense, kSize, lineEnd);
-    std::ofstream(path_, std::ios::binary)
-        .write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!tcollection::bench::WriteFileSynced(path_.c_str(), text)) {
+      std::perror(path_.c_str());
+      std::exit(1);
+    }
     size_ = text.size();
   }
   ~TemplateFile() { std::filesystem::remove_all(dir_); }

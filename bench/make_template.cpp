@@ -2,7 +2,6 @@
 // text that generator_bench renders, for timing whole processes on it.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "bench_text.h"
@@ -21,10 +20,7 @@ int main(int argc, char** argv) {
   const std::size_t mib = std::strtoull(argv[2], nullptr, 10);
   const std::string text = tcollection::bench::MakeTemplateText(
       kind == "dense" ? Density::Dense : Density::Sparse, mib * tcollection::bench::kMiB);
-  std::ofstream out(argv[3], std::ios::binary);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
+  if (!tcollection::bench::WriteFileSynced(argv[3], text)) {
     std::perror(argv[3]);
     return 1;
   }

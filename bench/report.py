@@ -1,0 +1,113 @@
+"""Runs the benchmarks and prints one table: work | measured | goal | met?
+
+Called by scripts/bench after a release build. Every ratio compares two
+figures measured in the same run, interleaved, so that a busy machine slows
+both sides alike.
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+MIB = 1 << 20
+
+
+def median_ms(runs):
+    return statistics.median(runs) * 1000.0
+
+
+def generator_rows(bin_dir, repetitions):
+    """RenderTemplate and LoadTemplate next to memcpy, from generator_bench."""
+    out = subprocess.run(
+        [os.path.join(bin_dir, "generator_bench"),
+         f"--benchmark_repetitions={repetitions}",
+         "--benchmark_enable_random_interleaving=true",
+         "--benchmark_min_time=0.2",
+         "--benchmark_format=json"],
+        check=True, capture_output=True, text=True).stdout
+    medians = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            medians[b["run_name"]] = b["real_time"]  # milliseconds
+    rows = []
+    for work, name, memcpy, goal in [
+        ("RenderTemplate, 100 MiB dense (placeholder per 40-byte line)",
+         "BM_RenderDense", "BM_MemcpyRenderDense", 2.0),
+        ("RenderTemplate, 100 MiB sparse (placeholder per 4 KB)",
+         "BM_RenderSparse", "BM_MemcpyRenderSparse", 2.0),
+        ("LoadTemplate, 100 MiB dense, CR LF breaks",
+         "BM_LoadCrLf", "BM_MemcpyLoadCrLf", 6.0),
+        ("LoadTemplate, 100 MiB dense, LF breaks",
+         "BM_LoadLf", "BM_MemcpyLoadLf", 6.0),
+    ]:
+        ratio = medians[name] / medians[memcpy]
+        rows.append((work,
+                     f"{ratio:.2f} x memcpy ({medians[name]:.1f} vs {medians[memcpy]:.1f} ms)",
+                     f"<= {goal:g} x memcpy", ratio <= goal))
+    return rows
+
+
+def time_process(argv, stdout_path):
+    with open(stdout_path, "wb") as sink:  # truncated before each run
+        start = time.perf_counter()
+        subprocess.run(argv, stdout=sink, check=True)
+        return time.perf_counter() - start
+
+
+def cli_rows(bin_dir, tmp, runs):
+    """tcollection-gen against python3 bytes.replace, whole processes."""
+    template = os.path.join(tmp, "dense.txt")
+    subprocess.run([os.path.join(bin_dir, "make-bench-template"), "dense", "100", template],
+                   check=True)
+    output = os.path.join(tmp, "out.txt")
+    gen = [os.path.join(bin_dir, "tcollection-gen"), template, "TMyItem"]
+    py = [sys.executable, os.path.join(os.path.dirname(__file__), "replace.py"),
+          template, "TMyItem"]
+    gen_times, py_times = [], []
+    time_process(gen, output)  # warm the page cache and the binaries
+    time_process(py, output)
+    for i in range(runs):
+        for argv, times in ([(gen, gen_times), (py, py_times)][::1 if i % 2 else -1]):
+            times.append(time_process(argv, output))
+    os.remove(template)
+    os.remove(output)
+    ratio = statistics.median(gen_times) / statistics.median(py_times)
+    return [("tcollection-gen, 100 MiB dense, whole process, stdout to a file",
+             f"{ratio:.2f} x python3 ({median_ms(gen_times):.0f} vs {median_ms(py_times):.0f} ms)",
+             "<= 0.3 x python3", ratio <= 0.3)]
+
+
+def print_table(rows):
+    header = ("work", "measured", "goal", "met?")
+    table = [header] + [(w, m, g, "yes" if ok else "NO") for w, m, g, ok in rows]
+    widths = [max(len(r[i]) for r in table) for i in range(4)]
+    for n, r in enumerate(table):
+        print("| " + " | ".join(c.ljust(widths[i]) for i, c in enumerate(r)) + " |")
+        if n == 0:
+            print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bin", required=True, help="the release build's bin/ folder")
+    parser.add_argument("--tmp", required=True, help="a scratch folder with room for 250 MB")
+    parser.add_argument("--templates", required=True, help="the sample templates' folder")
+    parser.add_argument("--quick", action="store_true", help="fewer repetitions")
+    args = parser.parse_args()
+
+    if shutil.disk_usage(args.tmp).free < 400 * MIB:
+        sys.exit(f"report.py: need 400 MB free in {args.tmp} for the 100 MiB templates")
+    reps = 5 if args.quick else 15
+    rows = []
+    rows += generator_rows(args.bin, reps)
+    rows += cli_rows(args.bin, args.tmp, reps)
+    print_table(rows)
+    return 0 if all(ok for *_, ok in rows) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
