@@ -96,7 +96,11 @@ int main(int argc, char** argv) {
 
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(QString::fromUtf8(text), QClipboard::Clipboard);
-  if (!clipboard->ownsClipboard()) return Fail("cannot take the clipboard");
+  // Ask the server: Qt counts the clipboard as ours even when the server
+  // refused to make us its owner.
+  if (!tcollection::IsOwnWindow(connection, tcollection::SelectionOwner(connection, "CLIPBOARD"))) {
+    return Fail("cannot take the clipboard");
+  }
 
   QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard](QClipboard::Mode mode) {
     if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard()) QCoreApplication::quit();

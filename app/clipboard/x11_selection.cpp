@@ -29,4 +29,9 @@ xcb_window_t SelectionOwner(xcb_connection_t* connection, const char* selection)
   return window;
 }
 
+bool IsOwnWindow(xcb_connection_t* connection, xcb_window_t window) {
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  return window != XCB_NONE && (window & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
 }  // namespace tcollection

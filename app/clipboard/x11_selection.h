@@ -12,4 +12,8 @@ xcb_connection_t* QtX11Connection();
 // or XCB_NONE when it is unowned or the query fails.
 xcb_window_t SelectionOwner(xcb_connection_t* connection, const char* selection);
 
+// Whether `window` was created on `connection`: its id lies in the range the
+// server gave that connection.
+bool IsOwnWindow(xcb_connection_t* connection, xcb_window_t window);
+
 }  // namespace tcollection

@@ -11,8 +11,6 @@ need_tool xdotool xdotool
 need_tool xclip xclip
 need_tool openbox openbox
 start_xvfb
-mkdir -m 700 "$X11_SESSION_DIR/runtime"
-export XDG_RUNTIME_DIR="$X11_SESSION_DIR/runtime"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 openbox --sm-disable >/dev/null 2>&1 &

@@ -68,6 +68,8 @@ start_xvfb() {
   wait_until 10 grep -q . "$displayfd" || fail "Xvfb did not start: $(tail -n 3 "$X11_SESSION_DIR/xvfb.log")"
   export DISPLAY=":$(head -n 1 "$displayfd")"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  mkdir -m 700 "$X11_SESSION_DIR/runtime"
+  export XDG_RUNTIME_DIR="$X11_SESSION_DIR/runtime"
 }
 
 # The processes of NAME (as /proc/PID/comm spells it, at most 15 characters)
