@@ -174,12 +174,14 @@ HandOverResult HandOverClipboard() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
   if (!clipboard->ownsClipboard() || !data || !data->hasText()) return HandOverResult::NotOwned;
+  // Qt may still count a copy as ours that a newer one elsewhere replaced.
+  const xcb_window_t owner = SelectionOwner(connection, "CLIPBOARD");
+  if (!IsOwnWindow(connection, owner)) return HandOverResult::NotOwned;
   if (SelectionOwner(connection, "CLIPBOARD_MANAGER") != XCB_NONE) {
     return HandOverResult::ManagerPresent;
   }
 
   const QString keeper = FindClipboardKeeper(QCoreApplication::applicationDirPath());
-  const xcb_window_t owner = SelectionOwner(connection, "CLIPBOARD");
   if (keeper.isEmpty() || !PassToKeeper(keeper, data->text(), owner)) {
     qWarning("The copied text will not stay on the clipboard after exit: %s",
              keeper.isEmpty() ? "tcollection-keep-clipboard not found"
