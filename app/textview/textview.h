@@ -22,7 +22,6 @@
 #include <string_view>
 #include <vector>
 
-class QMenu;
 
 namespace tcollection {
 
