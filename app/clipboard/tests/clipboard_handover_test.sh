@@ -65,6 +65,21 @@ out="$(timeout 20 "$probe")" || fail "probe without a copy failed"
 [ "$out" = NotOwned ] || fail "without a copy, hand-over gave $out"
 no_keeper || fail "a keeper was started without a copy"
 
+echo "== a newer copy made elsewhere before we leave is left alone"
+mkfifo "$dir/probe.in"
+"$probe" "$dir/text" --pause <"$dir/probe.in" >"$dir/probe.out" &
+pid=$!
+own_pid "$pid"
+exec 5>"$dir/probe.in"
+wait_until 10 grep -qx copied "$dir/probe.out" || fail "probe did not copy"
+take_clipboard newer
+echo >&5
+exec 5>&-
+wait_exit 20 "$pid" || fail "probe hangs after a newer copy"
+[ "$(tail -n 1 "$dir/probe.out")" = NotOwned ] || fail "after a newer copy, hand-over gave $(tail -n 1 "$dir/probe.out")"
+no_keeper || fail "a keeper was started for a replaced copy"
+[ "$(clipboard_hex)" = "$(printf newer | od -An -v -tx1 | tr -d ' \n')" ] || fail "the newer copy was disturbed"
+
 echo "== a missing keeper costs the copy, not the exit"
 mkdir "$dir/alone"
 cp "$probe" "$dir/alone/"

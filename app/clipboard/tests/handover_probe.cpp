@@ -1,10 +1,15 @@
-// handover_probe FILE: copies FILE's UTF-8 text as the window's copy button
-// does, leaves as the program does, and prints what became of the copy.
+// handover_probe [FILE [--pause]]: copies FILE's UTF-8 text as the window's
+// copy button does, leaves as the program does, and prints what became of the
+// copy. With --pause it prints "copied" and waits for a line on standard
+// input before leaving, so that a test can copy elsewhere meanwhile.
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
 
 #include "clipboard_handover.h"
 
@@ -31,10 +36,16 @@ const char* Name(tcollection::HandOverResult result) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  if (argc == 2) {
+  if (argc >= 2) {
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::ReadOnly)) return 2;
     QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
+  }
+  if (argc == 3 && std::strcmp(argv[2], "--pause") == 0) {
+    std::printf("copied\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
   }
   std::printf("%s\n", Name(tcollection::HandOverClipboard()));
   return 0;
