@@ -4,12 +4,13 @@
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 program="$(realpath "${1:-$root/build/bin/tcollection}")"
+source "$root/scripts/lib/common.sh"
+ensure_packages xvfb openbox xdotool imagemagick
 source "$root/app/e2e/x11_session.sh"
-trap - EXIT
-trap 'x11_session_cleanup' EXIT
-skip() { echo "$(basename "$0"): $*" >&2; exit 1; }
+# Here a missing tool is a failure, not a skipped test.
+skip() { die "$*"; }
 
-[ -x "$program" ] || skip "$program not found: build it first (cmake --build --preset default)"
+[ -x "$program" ] || die "$program not found: build it first (cmake --build --preset default)"
 need_tool openbox openbox
 need_tool xdotool xdotool
 need_tool import imagemagick
