@@ -80,6 +80,11 @@ wait_exit 20 "$pid" || fail "probe hangs after a newer copy"
 no_keeper || fail "a keeper was started for a replaced copy"
 [ "$(clipboard_hex)" = "$(printf newer | od -An -v -tx1 | tr -d ' \n')" ] || fail "the newer copy was disturbed"
 
+echo "== other platforms are left to themselves"
+out="$(QT_QPA_PLATFORM=offscreen timeout 20 "$probe" "$dir/text")" || fail "probe on offscreen failed"
+[ "$out" = NotX11 ] || fail "on offscreen, hand-over gave $out"
+no_keeper || fail "a keeper was started off X11"
+
 echo "== a missing keeper costs the copy, not the exit"
 mkdir "$dir/alone"
 cp "$probe" "$dir/alone/"
