@@ -27,6 +27,7 @@ def generator_rows(bin_dir, repetitions):
          f"--benchmark_repetitions={repetitions}",
          "--benchmark_enable_random_interleaving=true",
          "--benchmark_min_time=0.2",
+         "--benchmark_min_warmup_time=0.3",
          "--benchmark_format=json"],
         check=True, capture_output=True, text=True).stdout
     medians = {}
@@ -81,6 +82,75 @@ def cli_rows(bin_dir, tmp, runs):
              "<= 0.3 x python3", ratio <= 0.3)]
 
 
+def qt_env(tmp):
+    runtime = os.path.join(tmp, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime)
+    env.pop("DISPLAY", None)
+    return env
+
+
+def parse_fields(line):
+    return dict(f.split("=", 1) for f in line.split() if "=" in f)
+
+
+KEYSTROKE_GOALS = {300: 1.5, 10_000: 3.0, 100_000: 16.0, 1_000_000: 50.0}
+
+
+def keystroke_rows(bin_dir, tmp, templates, keystrokes):
+    """One keystroke in Edit1 until both memos hold and have painted the text."""
+    out = subprocess.run([os.path.join(bin_dir, "window_bench"), templates, str(keystrokes)],
+                         check=True, capture_output=True, text=True, env=qt_env(tmp)).stdout
+    rows = []
+    for line in out.splitlines():
+        if not line.startswith("keystroke "):
+            continue
+        f = parse_fields(line)
+        cpp, h = int(f["cpp_lines"]), int(f["h_lines"])
+        median, goal = float(f["median_ms"]), KEYSTROKE_GOALS[cpp]
+        rows.append((f"keystroke in Edit1, {cpp:,}+{h:,} lines, until both memos hold and paint",
+                     f"{median:.1f} ms (text held after {float(f['hold_median_ms']):.1f}; "
+                     f"n={f['n']})",
+                     f"<= {goal:g} ms", median <= goal))
+    return rows
+
+
+def start_process(program, cwd, env):
+    env = dict(env, TCOLLECTION_BENCH_LAUNCH_NS=str(time.monotonic_ns()))
+    out = subprocess.run([program], cwd=cwd, env=env, check=True, capture_output=True,
+                         text=True, timeout=60).stdout
+    f = parse_fields(out)
+    return float(f["startup_ms"]), int(f["rss_kb"])
+
+
+def startup_rows(bin_dir, tmp, templates, runs):
+    """Start-up to the first paint and resident memory, against a bare window."""
+    env = qt_env(tmp)
+    window = os.path.join(bin_dir, "startup_window")
+    bare = os.path.join(bin_dir, "startup_bare")
+    start_process(window, templates, env)  # warm the caches
+    start_process(bare, templates, env)
+    ms = {window: [], bare: []}
+    rss = {window: [], bare: []}
+    for i in range(runs):
+        for program in ([window, bare] if i % 2 else [bare, window]):
+            t, kb = start_process(program, templates, env)
+            ms[program].append(t)
+            rss[program].append(kb)
+    ratio = statistics.median(ms[window]) / statistics.median(ms[bare])
+    extra_mb = (statistics.median(rss[window]) - statistics.median(rss[bare])) / 1024
+    return [
+        ("start-up to the first painted window, sample templates",
+         f"{ratio:.2f} x bare window ({statistics.median(ms[window]):.1f} vs "
+         f"{statistics.median(ms[bare]):.1f} ms)",
+         "<= 1.2 x bare window", ratio <= 1.2),
+        ("resident memory after the first paint, sample templates",
+         f"bare + {extra_mb:.1f} MB ({statistics.median(rss[window]) / 1024:.1f} vs "
+         f"{statistics.median(rss[bare]) / 1024:.1f} MB)",
+         "<= bare + 10 MB", extra_mb <= 10),
+    ]
+
+
 def print_table(rows):
     header = ("work", "measured", "goal", "met?")
     table = [header] + [(w, m, g, "yes" if ok else "NO") for w, m, g, ok in rows]
@@ -105,6 +175,11 @@ def main():
     rows = []
     rows += generator_rows(args.bin, reps)
     rows += cli_rows(args.bin, args.tmp, reps)
+    if os.path.exists(os.path.join(args.bin, "window_bench")):
+        rows += keystroke_rows(args.bin, args.tmp, args.templates, 41 if args.quick else 201)
+        rows += startup_rows(args.bin, args.tmp, args.templates, 11 if args.quick else 31)
+    else:
+        print("report.py: no window in this build; its benchmarks are left out", file=sys.stderr)
     print_table(rows)
     return 0 if all(ok for *_, ok in rows) else 1
 

@@ -1,0 +1,181 @@
+// One keystroke in Edit1, timed until both memos hold the new text and have
+// painted it, with templates of growing size. Run under
+// QT_QPA_PLATFORM=offscreen; prints one line per size:
+//   keystroke cpp_lines=… h_lines=… median_ms=… hold_median_ms=… min_ms=… max_ms=… n=…
+// (hold: until both memos hold the text, before painting).
+//
+// A keystroke alternates the name between "TMyItem" and "TMyItemX" (X, then
+// Backspace). Timed: the key press and release sent to Edit1, which run the
+// regeneration of both memos; the posted events that follow (layout, update
+// requests); then a synchronous repaint of Memo1's viewport, which is on
+// screen, and a grab() of Memo2's, which is behind its tab and so is drawn
+// as it would be when that tab comes to the front.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QString>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "main_form.h"
+#include "start_up.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The sample template's lines over and over, up to `count` lines.
+void WriteTemplate(const fs::path& path, const std::vector<std::string>& sample,
+                   std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text.append(sample[i % sample.size()]).append("\r\n");
+  std::ofstream(path, std::ios::binary)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+QWidget* PaintTarget(QWidget* memo) {
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(memo)) return area->viewport();
+  return memo;
+}
+
+void SendKey(QWidget* to, int key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(to, &release);
+}
+
+double Median(std::vector<double>& values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+bool Run(const fs::path& dir, const fs::path& samples, std::size_t cppLines, std::size_t hLines,
+         int keystrokes, double budgetMs) {
+  WriteTemplate(dir / "CPP.txt", ReadLines(samples / "CPP.txt"), cppLines);
+  WriteTemplate(dir / "H.txt", ReadLines(samples / "H.txt"), hLines);
+  fs::current_path(dir);
+
+  std::unique_ptr<TForm1> form = CreateMainForm();
+  form->show();
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+  while (!(form->windowHandle() && form->windowHandle()->isExposed()) && Clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  QCoreApplication::processEvents();
+  QLineEdit* edit = form->Edit1;
+  edit->setFocus();
+  edit->deselect();
+  edit->end(false);
+
+  QWidget* shown = PaintTarget(form->Memo1);
+  QWidget* hidden = PaintTarget(form->Memo2);
+  std::vector<double> times;
+  std::vector<double> holdTimes;  // the part before painting
+  double spent = 0;
+  for (int i = 0; i < keystrokes && (spent < budgetMs || times.size() < 5); ++i) {
+    const bool add = i % 2 == 0;
+    const Clock::time_point start = Clock::now();
+    if (add) {
+      SendKey(edit, Qt::Key_X, QStringLiteral("X"));
+    } else {
+      SendKey(edit, Qt::Key_Backspace, QString());
+    }
+    QCoreApplication::sendPostedEvents();
+    const Clock::time_point held = Clock::now();
+    shown->repaint();
+    const QPixmap drawn = hidden->grab();
+    const Clock::time_point end = Clock::now();
+    times.push_back(Milliseconds(end - start));
+    holdTimes.push_back(Milliseconds(held - start));
+    spent += times.back();
+
+    const QString name = add ? QStringLiteral("TMyItemX") : QStringLiteral("TMyItem");
+    const auto holds = [&](const QString& text) {
+      return text.contains(name) && (add || !text.contains(QStringLiteral("TMyItemX")));
+    };
+    if (edit->text() != name || drawn.isNull() || !holds(form->MemoFor(0).Text()) ||
+        !holds(form->MemoFor(1).Text())) {
+      std::fprintf(stderr, "window_bench: after a keystroke the memos do not show %s\n",
+                   name.toLatin1().constData());
+      return false;
+    }
+    QCoreApplication::processEvents();  // what an idle event loop would do before the next key
+  }
+  form.reset();
+
+  const double median = Median(times);
+  std::printf(
+      "keystroke cpp_lines=%zu h_lines=%zu median_ms=%.3f hold_median_ms=%.3f min_ms=%.3f "
+      "max_ms=%.3f n=%zu\n",
+      cppLines, hLines, median, Median(holdTimes), times.front(), times.back(), times.size());
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("usage: window_bench SAMPLE_TEMPLATE_DIR [KEYSTROKES]\n", stderr);
+    return 2;
+  }
+  const fs::path samples = fs::absolute(argv[1]);
+  const int keystrokes = argc > 2 ? std::atoi(argv[2]) : 201;
+  if (!fs::exists(samples / "CPP.txt") || !fs::exists(samples / "H.txt")) {
+    std::fprintf(stderr, "window_bench: no CPP.txt and H.txt in %s\n", samples.c_str());
+    return 2;
+  }
+
+  Application app(argc, argv);
+  Application::SetErrorBox([](const QString& text) {
+    std::fprintf(stderr, "window_bench: %s\n", text.toLocal8Bit().constData());
+    std::exit(1);
+  });
+  InitializeApplication(app);
+
+  char pattern[] = "/tmp/tcollection-window-bench-XXXXXX";
+  if (!::mkdtemp(pattern)) {
+    std::perror("window_bench: mkdtemp");
+    return 1;
+  }
+  const fs::path dir = pattern;
+  bool ok = true;
+  // Each size gets a fresh window; the larger ones a time budget, since a
+  // keystroke there may take long.
+  for (const auto& [cpp, h] : {std::pair<std::size_t, std::size_t>{300, 100},
+                               {10'000, 3'333},
+                               {100'000, 33'333},
+                               {1'000'000, 333'333}}) {
+    ok = ok && Run(dir, samples, cpp, h, keystrokes, 20'000);
+  }
+  fs::current_path(samples);
+  fs::remove_all(dir);
+  return ok ? 0 : 1;
+}
