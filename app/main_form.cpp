@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
@@ -37,7 +38,8 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner) {
   Button1 = ui.Button1;
   Button2 = ui.Button2;
 
-  memos_ = {new Memo(Memo1), new Memo(Memo2)};
+  Memo1->setAccessibleName(PageControl1->tabText(0));
+  Memo2->setAccessibleName(PageControl1->tabText(1));
 
   // The tab widget hands its focus to its tab bar, which the form description
   // cannot name; Qt's chain then needs closing into a ring by hand.
@@ -98,8 +100,29 @@ void TForm1::FormDestroy(QObject*) {
 }
 
 void TForm1::Edit1Change(QObject*) {
+  // The scheduled regeneration reads the box when it runs.
+  if (regenerationPending_) return;
+  if (lastRegenerationSlow_) {
+    regenerationPending_ = true;
+    QMetaObject::invokeMethod(this, &TForm1::RunPendingRegeneration, Qt::QueuedConnection);
+    return;
+  }
+  RegenerateBoth();
+}
+
+void TForm1::RunPendingRegeneration() {
+  if (!regenerationPending_) return;
+  regenerationPending_ = false;
+  RegenerateBoth();
+}
+
+void TForm1::RegenerateBoth() {
+  QElapsedTimer timer;
+  timer.start();
   Regenerate(0);
   Regenerate(1);
+  lastRegenerationSlow_ = std::chrono::nanoseconds(timer.nsecsElapsed()) > budget_;
+  emit Regenerated();
 }
 
 void TForm1::FormShow(QObject*) { Edit1Change(nullptr); }
@@ -107,6 +130,8 @@ void TForm1::FormShow(QObject*) { Edit1Change(nullptr); }
 void TForm1::Button2Click(QObject*) { close(); }
 
 void TForm1::Button1Click(QObject*) {
+  // What is copied is the text for the name in the box, never an older one.
+  RunPendingRegeneration();
   if (PageControl1->currentIndex() == 0) {
     MemoFor(0).SelectAll();
     MemoFor(0).CopyToClipboard();
@@ -121,15 +146,17 @@ void TForm1::Regenerate(int index) {
   const tcollection::TemplateLines* lines = Templates[index];
   // "H.txt" is never read when "CPP.txt" is missing; its tab stays empty.
   if (!lines) return;
-  Memo& memo = MemoFor(index);
-  std::optional<TextCodec>& codec = codecs_[static_cast<std::size_t>(index)];
+  const auto slot = static_cast<std::size_t>(index);
+  Memo memo = MemoFor(index);
+  MemoUpdate update(memo);
+  std::optional<TextCodec>& codec = codecs_[slot];
   if (!codec) {
     codec = TextCodec::ForText(lines->JoinedText());
     memo.SetDecoder([decoder = *codec](std::string_view bytes) { return decoder.Decode(bytes); });
   }
-  MemoUpdate update(memo);
   // The name in the template's own encoding, read afresh for each memo.
   const std::string className = codec->Encode(Edit1->text());
-  tcollection::RenderTemplate(*lines, className, rendered_, codec->LeadBytes());
-  memo.SetText(rendered_);
+  std::string& rendered = rendered_[slot];
+  tcollection::RenderTemplate(*lines, className, rendered, codec->LeadBytes());
+  memo.SetText(rendered);
 }

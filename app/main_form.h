@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -34,8 +35,8 @@ class TForm1 : public QWidget {
   QTabWidget* PageControl1;
   QWidget* TabSheet1;
   QWidget* TabSheet2;
-  QPlainTextEdit* Memo1;
-  QPlainTextEdit* Memo2;
+  tcollection::TextView* Memo1;
+  tcollection::TextView* Memo2;
   QPushButton* Button1;
   QPushButton* Button2;
 
@@ -46,20 +47,37 @@ class TForm1 : public QWidget {
   void Button2Click(QObject* Sender);
   void Button1Click(QObject* Sender);
 
-  // The memo wrappers, through which the handlers reach Memo1 and Memo2.
-  Memo& MemoFor(int pageIndex) { return *memos_[static_cast<std::size_t>(pageIndex)]; }
+  // How the handlers reach Memo1 and Memo2.
+  Memo MemoFor(int pageIndex) const { return Memo(pageIndex == 0 ? Memo1 : Memo2); }
+
+  // A regeneration that took longer than this makes the next change of the
+  // name wait for the event loop, so that the keys typed meanwhile are
+  // folded into one regeneration instead of each costing as much.
+  static constexpr std::chrono::nanoseconds FrameBudget = std::chrono::milliseconds(16);
+  void SetRegenerationBudget(std::chrono::nanoseconds budget) { budget_ = budget; }
+  bool RegenerationPending() const { return regenerationPending_; }
+
+ signals:
+  // Both memos now hold the texts for the name in the box.
+  void Regenerated();
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  void RegenerateBoth();
   void Regenerate(int index);
+  void RunPendingRegeneration();
 
   Ui::TForm1 ui;
-  std::array<Memo*, 2> memos_{};
   // Each template is shown in the encoding its bytes are in; decided once.
   std::array<std::optional<TextCodec>, 2> codecs_;
-  std::string rendered_;
+  // Rendered into again on every change, so a keystroke allocates nothing
+  // once they have grown to their texts' size.
+  std::array<std::string, 2> rendered_;
+  std::chrono::nanoseconds budget_ = FrameBudget;
+  bool lastRegenerationSlow_ = false;
+  bool regenerationPending_ = false;
   bool shown_ = false;
 };
 

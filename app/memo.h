@@ -1,69 +1,51 @@
-// A read-only view of one generated text, with the few operations the window
-// needs of it. The text arrives as bytes and is shown through a decoder; what
-// is copied is the decoded text exactly, CR LF line ends included.
+// What the window's handlers need of a memo, mapped onto the text view that
+// shows it. A handle: the view owns the text, kept once, as bytes.
 #pragma once
 
-#include <QObject>
-#include <QPoint>
 #include <QString>
-#include <functional>
-#include <memory>
 #include <string_view>
 
-class QPlainTextEdit;
-class QWidget;
+#include "textview.h"
 
-class Memo : public QObject {
-  Q_OBJECT
-
+class Memo {
  public:
-  using Decoder = std::function<QString(std::string_view bytes)>;
+  using Decoder = tcollection::TextView::Decoder;
 
-  // `view` is the widget on the form; the memo is its child.
-  explicit Memo(QPlainTextEdit* view);
+  explicit Memo(tcollection::TextView* view) : view_(view) {}
 
-  // Latin-1 until set, so that no byte is ever lost.
-  void SetDecoder(Decoder decoder);
+  void SetDecoder(Decoder decoder) { view_->setDecoder(std::move(decoder)); }
 
-  // Repainting is suspended from the outermost BeginUpdate to its EndUpdate.
-  void BeginUpdate();
-  void EndUpdate();
+  // Nothing is laid out or repainted from the outermost BeginUpdate to its
+  // EndUpdate.
+  void BeginUpdate() { view_->beginUpdate(); }
+  void EndUpdate() { view_->endUpdate(); }
 
-  void SetText(std::string_view bytes);
-  QString Text() const { return text_; }
+  // The same text again leaves the view, its selection and scrolling as they
+  // are.
+  void SetText(std::string_view bytes) { view_->setText(bytes); }
+  // Decoded on each call, line breaks exactly as in the bytes.
+  QString Text() const;
 
-  void SelectAll();
-  QString SelectedText() const;
-  // Puts the selected text on the clipboard; nothing when none is selected.
+  void SelectAll() { view_->selectAll(); }
+  QString SelectedText() const { return view_->selectedText(); }
+  // Puts the selected text on the clipboard; with nothing selected the
+  // clipboard keeps what it holds, as a Windows memo's copy does.
   void CopyToClipboard() const;
 
-  QPlainTextEdit* View() const { return view_; }
-
- protected:
-  // Ctrl+C and the context menu's Copy in the view copy through
-  // CopyToClipboard, keeping CR LF.
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  tcollection::TextView* View() const { return view_; }
 
  private:
-  void ShowContextMenu(const QPoint& globalPos);
-
-  QPlainTextEdit* view_;
-  QWidget* viewport_;
-  Decoder decoder_;
-  // The view's document turns line breaks into paragraph ends and drops a
-  // byte-order mark; this is the text as it is.
-  QString text_;
-  int updateDepth_ = 0;
+  tcollection::TextView* view_;
 };
 
 // Keeps a memo's repainting suspended for a scope.
 class MemoUpdate {
  public:
-  explicit MemoUpdate(Memo& memo) : memo_(memo) { memo_.BeginUpdate(); }
+  explicit MemoUpdate(Memo memo) : memo_(memo) { memo_.BeginUpdate(); }
   ~MemoUpdate() { memo_.EndUpdate(); }
   MemoUpdate(const MemoUpdate&) = delete;
   MemoUpdate& operator=(const MemoUpdate&) = delete;
 
  private:
-  Memo& memo_;
+  Memo memo_;
 };

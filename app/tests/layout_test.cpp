@@ -2,9 +2,11 @@
 // design-resolution scaling rule, centring, and memo repaint suspension.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include "anchor_layout.h"
@@ -90,33 +92,64 @@ TEST_F(DesignScaling, At120DpiControlsAndTheirFontsGrowByTheWindowFont) {
   EXPECT_EQ(form.size(), QSize(scaled(507), scaled(326)));
 }
 
-TEST(MemoUpdates, RepaintingResumesAtTheOutermostEnd) {
-  QPlainTextEdit view;
-  Memo memo(&view);
-  memo.BeginUpdate();
-  memo.BeginUpdate();
-  EXPECT_FALSE(view.updatesEnabled());
-  memo.EndUpdate();
-  EXPECT_FALSE(view.updatesEnabled());
-  memo.EndUpdate();
-  EXPECT_TRUE(view.updatesEnabled());
-  memo.EndUpdate();  // unbalanced: no effect
-  memo.BeginUpdate();
-  EXPECT_FALSE(view.updatesEnabled());
-  memo.EndUpdate();
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
 }
 
-TEST(MemoText, PartialSelectionKeepsCrLf) {
-  QPlainTextEdit view;
+TEST(MemoUpdates, LayingOutWaitsForTheOutermostEnd) {
+  tcollection::TextView view;
+  view.resize(473, 221);
   Memo memo(&view);
-  memo.SetText("ab\r\ncd\r\nef\r\n");
-  QTextCursor cursor = view.textCursor();
-  cursor.setPosition(1);
-  cursor.setPosition(7, QTextCursor::KeepAnchor);
-  view.setTextCursor(cursor);
-  EXPECT_EQ(memo.SelectedText(), QStringLiteral("b\r\ncd\r\ne"));
+  const int before = view.verticalScrollBar()->maximum();
+  memo.BeginUpdate();
+  memo.BeginUpdate();
+  memo.SetText(NumberedLines(1000));
+  memo.EndUpdate();
+  EXPECT_EQ(view.verticalScrollBar()->maximum(), before);
+  memo.EndUpdate();
+  EXPECT_GT(view.verticalScrollBar()->maximum(), 900);
+  memo.EndUpdate();  // unbalanced: no effect
+  memo.SetText(NumberedLines(10));
+  EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
+  {
+    MemoUpdate update(memo);
+    memo.SetText(NumberedLines(1000));
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
+  }
+  EXPECT_GT(view.verticalScrollBar()->maximum(), 900);
+}
+
+TEST(MemoText, WholeAndPartialTextsKeepEveryLineBreak) {
+  tcollection::TextView view;
+  Memo memo(&view);
+  memo.SetDecoder([](std::string_view bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  });
+  memo.SetText("ab\r\ncd\ne\xE9\rf\r\n");
+  EXPECT_EQ(memo.Text(), QString::fromUtf8("ab\r\ncd\neé\rf\r\n"));
+  view.setSelection({0, 1}, {2, 1});
+  EXPECT_EQ(memo.SelectedText(), QStringLiteral("b\r\ncd\ne"));
   memo.SelectAll();
-  EXPECT_EQ(memo.SelectedText(), QStringLiteral("ab\r\ncd\r\nef\r\n"));
+  EXPECT_EQ(memo.SelectedText(), memo.Text());
+}
+
+TEST(MemoText, CopyWithNothingSelectedLeavesTheClipboard) {
+  tcollection::TextView view;
+  Memo memo(&view);
+  memo.SetText("ab\r\n");
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  memo.CopyToClipboard();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+  memo.SetText("");
+  memo.SelectAll();
+  memo.CopyToClipboard();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << "empty text";
+  memo.SetText("ab\r\n");
+  memo.SelectAll();
+  memo.CopyToClipboard();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ab\r\n"));
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextCursor>
 #include <QTimer>
 
 #include "design_scaling.h"
@@ -24,10 +24,9 @@ QFont WithPixelSize(QFont font, int pixels) {
   return font;
 }
 
-bool AllSelected(const QPlainTextEdit* memo) {
-  const QTextCursor cursor = memo->textCursor();
-  return cursor.selectionStart() == 0 &&
-         cursor.selectionEnd() == memo->document()->characterCount() - 1;
+bool AllSelected(const tcollection::TextView* memo) {
+  return memo->anchorPosition() == tcollection::TextPosition{0, 0} &&
+         memo->cursorPosition() == memo->endPosition();
 }
 
 TEST_F(WindowTest, FirstAppearanceShowsBothTextsWithTheNameSelected) {
@@ -40,11 +39,37 @@ TEST_F(WindowTest, FirstAppearanceShowsBothTextsWithTheNameSelected) {
   EXPECT_EQ(w.Edit1->selectedText(), QStringLiteral("TMyItem"));
   EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Утилита для создание TCollection"));
   EXPECT_FALSE(w.Label2->isEnabled());
-  EXPECT_TRUE(w.Memo1->isReadOnly());
-  EXPECT_EQ(w.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
   // The designed faces, through their free equivalents.
   EXPECT_EQ(QFontInfo(w.Memo1->font()).family(), QStringLiteral("Liberation Mono"));
   EXPECT_EQ(QFontInfo(w.Button1->font()).family(), QStringLiteral("Liberation Sans"));
+}
+
+TEST_F(WindowTest, MemosAreFramedReadOnlyUnwrappedAndNamedAfterTheirTabs) {
+  TForm1& w = Open();
+  const QString longName(300, QLatin1Char('N'));
+  w.Edit1->setText(longName);
+  for (int page : {0, 1}) {
+    w.PageControl1->setCurrentIndex(page);
+    tcollection::TextView* memo = page == 0 ? w.Memo1 : w.Memo2;
+    EXPECT_EQ(memo->accessibleName(), w.PageControl1->tabText(page)) << page;
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << page;
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << page;
+    EXPECT_NE(memo->frameShape(), QFrame::NoFrame) << page;
+    EXPECT_EQ(memo->viewport()->backgroundRole(), QPalette::Base) << page;
+    // No wrap: a long line stays one line and scrolls sideways.
+    EXPECT_EQ(memo->lineCount(), page == 0 ? 5u : 3u) << page;
+    EXPECT_GT(memo->horizontalScrollBar()->maximum(), 0) << page;
+
+    const QString before = w.MemoFor(page).Text();
+    ASSERT_TRUE(before.contains(longName)) << page;
+    memo->setFocus(Qt::TabFocusReason);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    for (Qt::Key key : {Qt::Key_X, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space}) Press(key);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    Press(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(w.MemoFor(page).Text(), before) << page;
+    EXPECT_EQ(w.Edit1->text(), longName) << page;
+  }
 }
 
 TEST_F(WindowTest, ControlsAreFoundByTheirNames) {
@@ -119,8 +144,11 @@ TEST_F(WindowTest, CopyingInsideAMemoKeepsItsLineEnds) {
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   bool menuFound = false;
   QTimer::singleShot(0, [&] {
-    QWidget* popup = QApplication::activePopupWidget();
-    QAction* copy = popup ? popup->findChild<QAction*>(QStringLiteral("edit-copy")) : nullptr;
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* copy = nullptr;
+    for (QAction* action : popup ? popup->actions() : QList<QAction*>{}) {
+      if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Copy")) copy = action;
+    }
     menuFound = copy != nullptr;
     if (copy) copy->trigger();
     if (popup) popup->close();
@@ -298,7 +326,7 @@ TEST_F(WindowTest, MissingCppShowsItsBoxBeforeTheWindowAndReadsNoHeader) {
   w.PageControl1->setCurrentIndex(1);
   QTest::mouseClick(w.Button1, Qt::LeftButton);
   EXPECT_EQ(boxes.size(), 1) << "the missing header list is no further error";
-  EXPECT_TRUE(w.Memo2->toPlainText().isEmpty());
+  EXPECT_TRUE(w.Memo2->text().empty());
 }
 
 TEST_F(WindowTest, MissingHeaderLeavesTheCppTabWorking) {
