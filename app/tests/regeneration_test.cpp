@@ -1,0 +1,170 @@
+// Regenerating the memos on a change of the name: where the views stay, and
+// how keys typed during a slow regeneration are folded into the next one.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <string>
+
+#include "window_fixture.h"
+
+namespace {
+
+using tcollection::TextPosition;
+
+// `count` lines, each holding the placeholder and then `width` dashes.
+std::string WideTemplate(int count, int width) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text +=
+        std::to_string(i) + " [item_class] " + std::string(static_cast<std::size_t>(width), '-');
+    text += "\r\n";
+  }
+  return text;
+}
+
+class RegenerationTest : public WindowTest {
+ protected:
+  // Counts the regenerations from now on.
+  void CountRegenerations(TForm1& w) {
+    QObject::connect(&w, &TForm1::Regenerated, &w, [this] { ++regenerations; });
+  }
+
+  // Keys typed faster than the event loop turns: nothing posted runs between
+  // them.
+  static void TypeAtOnce(QWidget* to, const char* keys) { QTest::keyClicks(to, keys); }
+
+  int regenerations = 0;
+};
+
+TEST_F(RegenerationTest, TypingKeepsEachMemosScrollPositionWithinTheNewText) {
+  WriteFile("CPP.txt", WideTemplate(300, 200));
+  WriteFile("H.txt", WideTemplate(200, 150));
+  TForm1& w = Open();
+  struct Scroll {
+    int vertical, horizontal;
+  } scrolls[] = {{120, 300}, {80, 250}};
+  for (int page : {0, 1}) {
+    w.PageControl1->setCurrentIndex(page);
+    tcollection::TextView* memo = page == 0 ? w.Memo1 : w.Memo2;
+    memo->verticalScrollBar()->setValue(scrolls[page].vertical);
+    memo->horizontalScrollBar()->setValue(scrolls[page].horizontal);
+  }
+  w.PageControl1->setCurrentIndex(0);
+  w.Edit1->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(w.Edit1, "TLongerName");
+  QCoreApplication::processEvents();
+  for (int page : {0, 1}) {
+    tcollection::TextView* memo = page == 0 ? w.Memo1 : w.Memo2;
+    ASSERT_TRUE(w.MemoFor(page).Text().contains(QStringLiteral("TLongerName"))) << page;
+    EXPECT_EQ(memo->verticalScrollBar()->value(), scrolls[page].vertical) << page;
+    EXPECT_EQ(memo->horizontalScrollBar()->value(), scrolls[page].horizontal) << page;
+  }
+
+  // A shorter text takes the position back only as far as it must.
+  QScrollBar* sideways = w.Memo1->horizontalScrollBar();
+  sideways->setValue(sideways->maximum());
+  const int widest = sideways->maximum();
+  for (int i = 0; i < 4; ++i) QTest::keyClick(w.Edit1, Qt::Key_Backspace);
+  EXPECT_LT(sideways->maximum(), widest);
+  EXPECT_EQ(sideways->value(), sideways->maximum());
+  EXPECT_EQ(w.Memo1->verticalScrollBar()->value(), scrolls[0].vertical);
+}
+
+TEST_F(RegenerationTest, AMemoWhoseTextStaysTheSameIsLeftAsItIs) {
+  WriteFile("H.txt", "#pragma once\r\nint a;\r\nint b;\r\n");
+  TForm1& w = Open();
+  const TextPosition anchor{1, 2};
+  const TextPosition cursor{2, 3};
+  w.Memo2->setSelection(anchor, cursor);
+  w.Memo1->setSelection({0, 1}, {1, 1});
+  QTest::keyClicks(w.Edit1, "TOther");
+  EXPECT_EQ(w.Memo2->anchorPosition(), anchor);
+  EXPECT_EQ(w.Memo2->cursorPosition(), cursor);
+  EXPECT_FALSE(w.Memo1->hasSelection()) << "a new text clears the selection";
+}
+
+TEST_F(RegenerationTest, FastRegenerationsRunAtOnceOnEveryKey) {
+  TForm1& w = Open();
+  CountRegenerations(w);
+  TypeAtOnce(w.Edit1, "TAB");
+  EXPECT_EQ(regenerations, 3);
+  EXPECT_FALSE(w.RegenerationPending());
+  EXPECT_EQ(w.MemoFor(1).Text(), QStringLiteral("// Заголовок TAB\r\n#define TABH\r\n"));
+}
+
+TEST_F(RegenerationTest, KeysTypedAfterASlowRegenerationAreFoldedIntoOne) {
+  TForm1& w = Open();
+  w.SetRegenerationBudget(std::chrono::nanoseconds::zero());  // every one is slow
+  CountRegenerations(w);
+  QTest::keyClicks(w.Edit1, "T");
+  EXPECT_EQ(regenerations, 1) << "the measure is of the previous regeneration";
+  TypeAtOnce(w.Edit1, "Name");
+  QTest::keyClick(w.Edit1, Qt::Key_Backspace);
+  EXPECT_EQ(regenerations, 1);
+  EXPECT_TRUE(w.RegenerationPending());
+  EXPECT_EQ(w.MemoFor(1).Text(), QStringLiteral("// Заголовок T\r\n#define TH\r\n"));
+
+  QCoreApplication::processEvents();
+  EXPECT_EQ(regenerations, 2);
+  EXPECT_FALSE(w.RegenerationPending());
+  EXPECT_EQ(w.MemoFor(1).Text(), QStringLiteral("// Заголовок TNam\r\n#define TNamH\r\n"));
+  EXPECT_TRUE(w.MemoFor(0).Text().contains(QStringLiteral("class TNams;\r\n")));
+
+  // Once one is fast again, the next key is regenerated at once.
+  w.SetRegenerationBudget(TForm1::FrameBudget);
+  TypeAtOnce(w.Edit1, "X");
+  EXPECT_EQ(regenerations, 2) << "the last one measured was slow";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(regenerations, 3);
+  TypeAtOnce(w.Edit1, "Y");
+  EXPECT_EQ(regenerations, 4);
+  EXPECT_EQ(w.MemoFor(1).Text(), QStringLiteral("// Заголовок TNamXY\r\n#define TNamXYH\r\n"));
+}
+
+TEST_F(RegenerationTest, CopyRunsAPendingRegenerationFirst) {
+  TForm1& w = Open();
+  w.SetRegenerationBudget(std::chrono::nanoseconds::zero());
+  CountRegenerations(w);
+  w.PageControl1->setCurrentIndex(1);
+  TypeAtOnce(w.Edit1, "TAB");
+  ASSERT_TRUE(w.RegenerationPending());
+  w.Button1->click();
+  const QString expected = QStringLiteral("// Заголовок TAB\r\n#define TABH\r\n");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+  EXPECT_EQ(regenerations, 2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(regenerations, 2) << "the scheduled one found nothing left to do";
+  EXPECT_EQ(w.MemoFor(1).Text(), expected);
+}
+
+TEST_F(RegenerationTest, ALargeTemplateMakesTheNextKeysWait) {
+  // Far more than a frame's work to render and index, even optimised.
+  std::string big;
+  for (int i = 0; i < 3'000'000; ++i) big += "[item_class]\r\n";
+  WriteFile("CPP.txt", big);
+  TForm1& w = Open();
+  CountRegenerations(w);
+  TypeAtOnce(w.Edit1, "TAB");
+  EXPECT_EQ(regenerations, 0);
+  EXPECT_EQ(w.MemoFor(1).Text(), kHForTMyItem);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(regenerations, 1);
+  EXPECT_EQ(w.MemoFor(1).Text(), QStringLiteral("// Заголовок TAB\r\n#define TABH\r\n"));
+  EXPECT_EQ(w.Memo1->lineCount(), 3'000'001u);
+  EXPECT_EQ(w.Memo1->textBetween({2'999'999, 0}, {3'000'000, 0}), QStringLiteral("TAB\r\n"));
+}
+
+TEST_F(RegenerationTest, APendingRegenerationDiesWithTheWindow) {
+  TForm1& w = Open();
+  w.SetRegenerationBudget(std::chrono::nanoseconds::zero());
+  TypeAtOnce(w.Edit1, "TAB");
+  ASSERT_TRUE(w.RegenerationPending());
+  form.reset();
+  QCoreApplication::processEvents();  // must not reach the destroyed window
+  EXPECT_EQ(Form1, nullptr);
+}
+
+}  // namespace
