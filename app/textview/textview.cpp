@@ -108,11 +108,15 @@ void TextView::endUpdate() {
   if (updateDepth_ == 0) return;
   if (--updateDepth_ > 0) return;
   if (remeasurePending_) remeasure();
+  // An update that changed nothing, such as one that set the same text
+  // again, leaves the view unpainted.
+  const bool repaint = relayoutPending_ || repaintPending_;
+  repaintPending_ = false;
   if (relayoutPending_) {
     relayoutPending_ = false;
     updateScrollBars();
   }
-  viewport()->update();
+  if (repaint) viewport()->update();
 }
 
 void TextView::relayout() {
@@ -125,7 +129,11 @@ void TextView::relayout() {
 }
 
 void TextView::scheduleRepaint() {
-  if (updateDepth_ == 0) viewport()->update();
+  if (updateDepth_ > 0) {
+    repaintPending_ = true;
+    return;
+  }
+  viewport()->update();
 }
 
 QString TextView::decodeLine(std::size_t line) const { return decoder_(lines_.line(line)); }

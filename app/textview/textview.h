@@ -22,7 +22,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace tcollection {
 
 class TextView : public QAbstractScrollArea {
@@ -145,6 +144,7 @@ class TextView : public QAbstractScrollArea {
   mutable bool scrollBarsStale_ = false;
   int updateDepth_ = 0;
   bool relayoutPending_ = false;
+  bool repaintPending_ = false;
   bool remeasurePending_ = false;
 
   bool selectingByMouse_ = false;

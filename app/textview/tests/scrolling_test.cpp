@@ -60,6 +60,20 @@ TEST_F(TextViewTest, SameTextLeavesSelectionAndScrollAlone) {
   EXPECT_EQ(view_->verticalScrollBar()->value(), 40);
   EXPECT_EQ(view_->anchorPosition(), (TextPosition{41, 2}));
   EXPECT_EQ(view_->cursorPosition(), (TextPosition{45, 1}));
+
+  // The same again inside an update, as an owner that rebuilds its text on
+  // every change does; and a selection changed inside one is painted at its
+  // end.
+  view_->beginUpdate();
+  view_->setText(copy);
+  view_->endUpdate();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints, 0) << "same text inside an update";
+  view_->beginUpdate();
+  view_->setSelection({41, 2}, {46, 1});
+  view_->endUpdate();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints, 1) << "selection changed inside an update";
 }
 
 TEST_F(TextViewTest, UpdatesNestAndTheOutermostEndLaysOut) {
