@@ -109,8 +109,8 @@ def keystroke_rows(bin_dir, tmp, templates, keystrokes):
         cpp, h = int(f["cpp_lines"]), int(f["h_lines"])
         median, goal = float(f["median_ms"]), KEYSTROKE_GOALS[cpp]
         rows.append((f"keystroke in Edit1, {cpp:,}+{h:,} lines, until both memos hold and paint",
-                     f"{median:.1f} ms (text held after {float(f['hold_median_ms']):.1f}; "
-                     f"n={f['n']})",
+                     f"{median:.1f} ms (Memo1 on screen after "
+                     f"{float(f['onscreen_median_ms']):.1f}; n={f['n']})",
                      f"<= {goal:g} ms", median <= goal))
     return rows
 

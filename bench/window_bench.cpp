@@ -1,15 +1,18 @@
 // One keystroke in Edit1, timed until both memos hold the new text and have
 // painted it, with templates of growing size. Run under
 // QT_QPA_PLATFORM=offscreen; prints one line per size:
-//   keystroke cpp_lines=… h_lines=… median_ms=… hold_median_ms=… min_ms=… max_ms=… n=…
-// (hold: until both memos hold the text, before painting).
+//   keystroke cpp_lines=… h_lines=… median_ms=… onscreen_median_ms=… min_ms=… max_ms=… n=…
+//             forced_repaints=…
+// (onscreen: until Memo1 shows the new text, before Memo2 is drawn).
 //
 // A keystroke alternates the name between "TMyItem" and "TMyItemX" (X, then
-// Backspace). Timed: the key press and release sent to Edit1, which run the
-// regeneration of both memos; the posted events that follow (layout, update
-// requests); then a synchronous repaint of Memo1's viewport, which is on
-// screen, and a grab() of Memo2's, which is behind its tab and so is drawn
-// as it would be when that tab comes to the front.
+// Backspace). Timed: the key press and release sent to Edit1, which run (or
+// queue) the regeneration of both memos; one pass of the event loop for what
+// they queued, which paints what changed on screen, Memo1 included (should
+// the pass not paint Memo1's viewport, a synchronous repaint() of it follows);
+// then a grab() of Memo2's viewport, which is behind its tab and so is drawn
+// as it would be when that tab comes to the front. Afterwards, untimed, both
+// memos' texts are checked for the new name.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
@@ -59,6 +62,14 @@ QWidget* PaintTarget(QWidget* memo) {
   return memo;
 }
 
+struct PaintCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
 void SendKey(QWidget* to, int key, const QString& text) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QCoreApplication::sendEvent(to, &press);
@@ -96,24 +107,33 @@ bool Run(const fs::path& dir, const fs::path& samples, std::size_t cppLines, std
 
   QWidget* shown = PaintTarget(form->Memo1);
   QWidget* hidden = PaintTarget(form->Memo2);
+  PaintCounter paints;
+  shown->installEventFilter(&paints);
   std::vector<double> times;
-  std::vector<double> holdTimes;  // the part before painting
+  std::vector<double> onScreenTimes;  // until Memo1 is painted, before Memo2 is drawn
   double spent = 0;
+  int forced = 0;  // keystrokes after which Memo1 needed the forced repaint
   for (int i = 0; i < keystrokes && (spent < budgetMs || times.size() < 5); ++i) {
     const bool add = i % 2 == 0;
+    const int paintsBefore = paints.count;
     const Clock::time_point start = Clock::now();
     if (add) {
       SendKey(edit, Qt::Key_X, QStringLiteral("X"));
     } else {
       SendKey(edit, Qt::Key_Backspace, QString());
     }
-    QCoreApplication::sendPostedEvents();
-    const Clock::time_point held = Clock::now();
-    shown->repaint();
+    // Whatever the keystroke left queued: a regeneration handed to the event
+    // loop, layout and update requests.
+    QCoreApplication::processEvents();
+    if (paints.count == paintsBefore) {  // the loop left it unpainted
+      shown->repaint();
+      ++forced;
+    }
+    const Clock::time_point onScreen = Clock::now();
     const QPixmap drawn = hidden->grab();
     const Clock::time_point end = Clock::now();
     times.push_back(Milliseconds(end - start));
-    holdTimes.push_back(Milliseconds(held - start));
+    onScreenTimes.push_back(Milliseconds(onScreen - start));
     spent += times.back();
 
     const QString name = add ? QStringLiteral("TMyItemX") : QStringLiteral("TMyItem");
@@ -132,9 +152,10 @@ bool Run(const fs::path& dir, const fs::path& samples, std::size_t cppLines, std
 
   const double median = Median(times);
   std::printf(
-      "keystroke cpp_lines=%zu h_lines=%zu median_ms=%.3f hold_median_ms=%.3f min_ms=%.3f "
-      "max_ms=%.3f n=%zu\n",
-      cppLines, hLines, median, Median(holdTimes), times.front(), times.back(), times.size());
+      "keystroke cpp_lines=%zu h_lines=%zu median_ms=%.3f onscreen_median_ms=%.3f min_ms=%.3f "
+      "max_ms=%.3f n=%zu forced_repaints=%d\n",
+      cppLines, hLines, median, Median(onScreenTimes), times.front(), times.back(), times.size(),
+      forced);
   std::fflush(stdout);
   return true;
 }
