@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <string_view>
+#include <utility>
 
 #include "textview.h"
 
