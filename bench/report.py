@@ -55,7 +55,7 @@ def generator_rows(bin_dir, repetitions):
 def time_process(argv, stdout_path):
     with open(stdout_path, "wb") as sink:  # truncated before each run
         start = time.perf_counter()
-        subprocess.run(argv, stdout=sink, check=True)
+        subprocess.run(argv, stdout=sink, stderr=subprocess.PIPE, text=True, check=True)
         return time.perf_counter() - start
 
 
@@ -63,7 +63,7 @@ def cli_rows(bin_dir, tmp, runs):
     """tcollection-gen against python3 bytes.replace, whole processes."""
     template = os.path.join(tmp, "dense.txt")
     subprocess.run([os.path.join(bin_dir, "make-bench-template"), "dense", "100", template],
-                   check=True)
+                   check=True, capture_output=True, text=True)
     output = os.path.join(tmp, "out.txt")
     gen = [os.path.join(bin_dir, "tcollection-gen"), template, "TMyItem"]
     py = [sys.executable, os.path.join(os.path.dirname(__file__), "replace.py"),
@@ -100,7 +100,8 @@ KEYSTROKE_GOALS = {300: 1.5, 10_000: 3.0, 100_000: 16.0, 1_000_000: 50.0}
 def keystroke_rows(bin_dir, tmp, templates, keystrokes):
     """One keystroke in Edit1 until both memos hold and have painted the text."""
     out = subprocess.run([os.path.join(bin_dir, "window_bench"), templates, str(keystrokes)],
-                         check=True, capture_output=True, text=True, env=qt_env(tmp)).stdout
+                         check=True, capture_output=True, text=True, env=qt_env(tmp),
+                         timeout=900).stdout
     rows = []
     for line in out.splitlines():
         if not line.startswith("keystroke "):
@@ -185,4 +186,14 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except subprocess.CalledProcessError as failure:
+        detail = (failure.stderr or "").strip().splitlines()
+        sys.exit(f"report.py: {os.path.basename(failure.cmd[0])} failed with status "
+                 f"{failure.returncode}" + (f": {detail[-1]}" if detail else ""))
+    except FileNotFoundError as missing:
+        sys.exit(f"report.py: {missing.filename} not found (build the release preset first)")
+    except subprocess.TimeoutExpired as failure:
+        sys.exit(f"report.py: {os.path.basename(failure.cmd[0])} did not finish in "
+                 f"{failure.timeout:g} s")
