@@ -2,19 +2,53 @@
 # helpers to wait on it, and cleanup of what the test started.
 #
 # A test that lacks a tool exits with 77, which CTest reports as skipped.
+#
+# Built with sanitizers, every process a test starts, detached ones included
+# (their standard error goes nowhere), reports into one folder; any report
+# there fails the test, whatever it printed itself.
 
 X11_SESSION_DIR="$(mktemp -d "${TMPDIR:-/tmp}/tcollection-x11.XXXXXX")"
 X11_SESSION_PIDS=()
+X11_SANITIZER_DIR="$X11_SESSION_DIR/sanitizer"
+# Writable by every user, for tests that run the program as another one.
+mkdir -m 1777 "$X11_SANITIZER_DIR"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$X11_SANITIZER_DIR/report"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$X11_SANITIZER_DIR/report"
+# Leaks inside system libraries are listed once, for every way of running us.
+# Reports hold findings only, so that any report file is one.
+case ":${LSAN_OPTIONS:-}" in
+  *:suppressions=*) ;;
+  *) export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lsan.supp" ;;
+esac
+export LSAN_OPTIONS="$LSAN_OPTIONS:print_suppressions=0"
+
+# Fails (after printing them) when a process of ours left sanitizer reports.
+check_sanitizer_reports() {
+  local reports=("$X11_SANITIZER_DIR"/report.*)
+  [ -e "${reports[0]}" ] || return 0
+  echo "FAIL: sanitizer reports:" >&2
+  cat "${reports[@]}" >&2
+  return 1
+}
 
 x11_session_cleanup() {
-  local pid
+  local status=$? pid
+  # Processes our program left on the display (the clipboard keeper) go
+  # first, while the server is still there for them to leave cleanly.
+  if [ -n "${DISPLAY:-}" ]; then
+    for pid in $(pids_on_display tcollection-kee); do
+      kill "$pid" 2>/dev/null || true
+    done
+  fi
   for pid in "${X11_SESSION_PIDS[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
   for pid in "${X11_SESSION_PIDS[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
+  check_sanitizer_reports || status=1
   rm -rf "$X11_SESSION_DIR"
+  exit "$status"
 }
 trap x11_session_cleanup EXIT
 
@@ -57,12 +91,13 @@ wait_exit() {
   wait "$2" || EXIT_STATUS=$?
 }
 
-# Starts Xvfb on a display number it picks itself, and exports DISPLAY.
+# start_xvfb [XVFB-OPTION...]: starts Xvfb on a display number it picks
+# itself, and exports DISPLAY. -ac lets other users connect.
 start_xvfb() {
   need_tool Xvfb xvfb
   local displayfd="$X11_SESSION_DIR/displayfd"
   : >"$displayfd"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset "$@" \
     3>"$displayfd" 2>"$X11_SESSION_DIR/xvfb.log" &
   own_pid $!
   wait_until 10 grep -q . "$displayfd" || fail "Xvfb did not start: $(tail -n 3 "$X11_SESSION_DIR/xvfb.log")"
@@ -72,6 +107,14 @@ start_xvfb() {
   export XDG_RUNTIME_DIR="$X11_SESSION_DIR/runtime"
 }
 
+# A window manager, so that windows get the focus as on a desktop.
+start_openbox() {
+  need_tool openbox openbox
+  openbox --sm-disable >/dev/null 2>&1 &
+  own_pid $!
+  wait_until 10 xdotool get_num_desktops >/dev/null 2>&1 || fail "openbox did not start"
+}
+
 # The processes of NAME (as /proc/PID/comm spells it, at most 15 characters)
 # that are on our display.
 pids_on_display() {
@@ -79,7 +122,7 @@ pids_on_display() {
   for dir in /proc/[0-9]*; do
     pid="${dir#/proc/}"
     [ "$(cat "$dir/comm" 2>/dev/null)" = "$comm" ] || continue
-    tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$pid"
+    { tr '\0' '\n' <"$dir/environ"; } 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$pid"
   done
   return 0
 }
