@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# The real program in hostile folders, under a real X server and window
+# manager: templates it cannot open, odd and huge contents, odd class names.
+# It never hangs or crashes, reaches the error box where it must, shows and
+# copies what the rules say, and exits 0.
+# Usage: hostile_test.sh GROUP TCOLLECTION TCOLLECTION_GEN X11_SESSION_SH
+#   GROUP: unopenable | contents | names
+set -uo pipefail
+group="$1"
+PROGRAM="$(realpath "$2")"
+GEN="$(realpath "$3")"
+source "$4"
+source "$(dirname "$4")/program_driver.sh"
+
+need_tool xdotool xdotool
+need_tool xclip xclip
+need_tool perl perl-base
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+# The text a tab shows for TEMPLATE and the name in NAME-FILE (UTF-8), by
+# tcollection-gen, as another program pastes it: a template that is valid
+# UTF-8 as it is; any other in Windows-1251, the name encoded into it first
+# with "?" for what it lacks.
+expected() {
+  local template="$1" name
+  name="$(cat "$2"; printf x)"
+  name="${name%x}"
+  if iconv -f UTF-8 -t UTF-8 "$template" >/dev/null 2>&1; then
+    "$GEN" -- "$template" "$name" || fail "tcollection-gen failed on $template"
+  else
+    name="$(printf '%s' "$name" | to_cp1251)"
+    "$GEN" -- "$template" "$name" | from_cp1251 || fail "tcollection-gen failed on $template"
+  fi
+}
+to_cp1251() {
+  perl -MEncode -e 'local $/; print encode("cp1251", decode("UTF-8", <STDIN>), sub { "?" })'
+}
+# 0x98, unassigned in Windows-1251, is shown as U+0098, as Qt's decoder
+# does; Perl's would make it U+FFFD.
+from_cp1251() {
+  perl -MEncode -e 'local $/; my @parts = map { decode("cp1251", $_) } split(/\x98/, <STDIN>, -1);
+                    print encode("UTF-8", join("\x{98}", @parts))'
+}
+
+# check_tab cpp|h FOLDER NAME-FILE [LIMIT]: the tab's copy is what the rules
+# make of that folder's template and the name.
+check_tab() {
+  local tab="$1" template="$2/CPP.txt" out="$X11_SESSION_DIR/pasted" want="$X11_SESSION_DIR/want"
+  [ "$tab" = h ] && template="$2/H.txt"
+  expected "$template" "$3" >"$want"
+  copy_tab "$tab" "$out" "${4:-20}"
+  expect_same "$out" "$want" ".$tab tab"
+}
+
+folder() {
+  local dir="$X11_SESSION_DIR/$1"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  echo "$dir"
+}
+
+printf 'TMyItem' >"$X11_SESSION_DIR/default-name"
+cpp_text='// [item_class]\r\n#include "[item_class].h"\r\n'
+h_text='// Заголовок [item_class]\r\nclass [item_class];\r\n'
+
+# --------------------------------------------------------------------------
+# Templates that cannot be opened: the box ("Cannot open file NAME." in
+# the window tests) comes before the window, Enter dismisses it, the window
+# then shows what it could load, Escape exits 0. After "CPP.txt" fails,
+# "H.txt" is not read, so there is one box only.
+# make_template FOLDER NAME KIND
+make_template() {
+  local path="$1/$2"
+  case "$3" in
+    ok) if [ "$2" = CPP.txt ]; then printf "$cpp_text" >"$path"; else printf "$h_text" >"$path"; fi ;;
+    missing) ;;
+    directory) mkdir "$path" ;;
+    # Nobody ever writes to it: opening it must not wait for a writer.
+    fifo) mkfifo "$path" ;;
+    devzero) ln -s /dev/zero "$path" ;;
+    dangling) ln -s "$1/nowhere" "$path" ;;
+    unreadable) printf "$cpp_text" >"$path" && chmod 000 "$path" ;;
+  esac
+}
+
+group_unopenable() {
+  # Root reads every file, so the unreadable cases run as nobody, on a
+  # display that lets them in.
+  local as_other=()
+  if [ "$(id -u)" -eq 0 ]; then
+    need_tool setpriv util-linux
+    as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups
+              env HOME="$X11_SESSION_DIR/other-home" XDG_RUNTIME_DIR="$X11_SESSION_DIR/other-runtime")
+    mkdir -m 700 "$X11_SESSION_DIR/other-home" "$X11_SESSION_DIR/other-runtime"
+    chown 65534:65534 "$X11_SESSION_DIR/other-home" "$X11_SESSION_DIR/other-runtime"
+    chmod 711 "$X11_SESSION_DIR"
+  fi
+  start_xvfb -ac
+  start_openbox
+
+  local line name cpp h wrapper dir
+  while read -r name cpp h; do
+    echo "== $name"
+    dir="$(folder "$name")"
+    chmod 755 "$dir"
+    make_template "$dir" CPP.txt "$cpp"
+    make_template "$dir" H.txt "$h"
+    wrapper=()
+    [ "$cpp" = unreadable ] || [ "$h" = unreadable ] && wrapper=("${as_other[@]}")
+    launch "$dir" "${wrapper[@]}"
+    expect_box 20
+    expect_window 20
+    # Only a template that loaded gives a tab to copy.
+    [ "$cpp" = ok ] && check_tab cpp "$dir" "$X11_SESSION_DIR/default-name"
+    close_program
+  done <<'EOF'
+cpp-missing        missing    ok
+h-missing          ok         missing
+both-missing       missing    missing
+cpp-directory      directory  ok
+h-directory        ok         directory
+cpp-fifo           fifo       ok
+h-fifo             ok         fifo
+cpp-devzero        devzero    ok
+h-devzero          ok         devzero
+h-dangling         ok         dangling
+cpp-unreadable     unreadable ok
+h-unreadable       ok         unreadable
+EOF
+}
+
+# --------------------------------------------------------------------------
+# Contents: whatever the bytes, the window shows them by the rules, and the
+# copy is tcollection-gen's output in the encoding the window chose.
+group_contents() {
+  start_xvfb
+  start_openbox
+  local dir
+
+  echo "== empty, and starting with NUL: empty tabs, no box"
+  dir="$(folder empty)"
+  : >"$dir/CPP.txt"
+  printf '\0class [item_class];\r\n' >"$dir/H.txt"
+  launch "$dir"
+  expect_window 20
+  xdotool type --delay 20 TFoo
+  close_program
+
+  echo "== binary junk, and a byte no encoding of ours decodes"
+  dir="$(folder junk)"
+  # 256 KiB of every byte but NUL, with placeholders in it, from a fixed
+  # seed; not UTF-8, so shown as Windows-1251.
+  perl -e 'srand(7); for (1..4096) { print map { chr(1 + int(rand(255))) } 1..64; print "[item_class]" if $_ % 7 == 0 }' >"$dir/CPP.txt"
+  # 0x98 is unassigned in Windows-1251; a NUL ends the text.
+  printf 'A\x98B [item_class] \xc3\x28\r\n\x98\0after the end [item_class]\r\n' >"$dir/H.txt"
+  launch "$dir"
+  expect_window 20
+  check_tab cpp "$dir" "$X11_SESSION_DIR/default-name"
+  check_tab h "$dir" "$X11_SESSION_DIR/default-name"
+  # Said outright: the unassigned byte is neither dropped nor replaced by
+  # U+FFFD but kept as U+0098, a C1 control, which pastes as C2 98.
+  printf 'A\xc2\x98B TMyItem \xd0\x93(\r\n\xc2\x98\r\n' >"$X11_SESSION_DIR/want-98"
+  expect_same "$X11_SESSION_DIR/pasted" "$X11_SESSION_DIR/want-98" "0x98 in a Windows-1251 template"
+  close_program
+
+  echo "== 50 MB"
+  dir="$(folder big)"
+  perl -e 'my $l = "  [item_class]* Items[" . ("x" x 40) . "];  // [item_class]\r\n"; print $l x int(50e6 / length $l)' >"$dir/CPP.txt"
+  printf "$h_text" >"$dir/H.txt"
+  launch "$dir"
+  expect_window 120
+  check_tab cpp "$dir" "$X11_SESSION_DIR/default-name" 120
+  check_tab h "$dir" "$X11_SESSION_DIR/default-name"
+  close_program 120
+}
+
+# --------------------------------------------------------------------------
+# Class names pasted into the box: the box holds what it holds, and every
+# byte copied from either tab follows from that, in each template's
+# encoding. One session for all, which also shows the window keeps answering.
+group_names() {
+  start_xvfb
+  start_openbox
+  local dir name held
+  dir="$(folder names)"
+  printf "$cpp_text" >"$dir/CPP.txt"
+  printf "$h_text" | to_cp1251 >"$dir/H.txt"
+  launch "$dir"
+  expect_window 20
+
+  local names="$X11_SESSION_DIR/name-cases"
+  mkdir "$names"
+  printf 'TПозиция' >"$names/cyrillic"
+  printf 'T项目' >"$names/cjk"
+  printf '[item_class]' >"$names/placeholder"
+  printf 'A\r\nB\rC\nD' >"$names/line-breaks"
+  printf 'T\x01\x07\x1b\x7f\tX' >"$names/control"
+  perl -e 'print "TItem" x (1048576 / 5)' >"$names/megabyte"
+
+  for name in cyrillic cjk placeholder line-breaks control megabyte; do
+    echo "== $name"
+    held="$X11_SESSION_DIR/held-$name"
+    enter_name "$names/$name" "$held"
+    same_bytes "$held" "$names/$name" ||
+      echo "   the box holds $(wc -c <"$held") bytes of the $(wc -c <"$names/$name") pasted: $(head -c 60 "$held" | od -An -c | head -n 2 | tr -s ' ')"
+    check_tab cpp "$dir" "$held"
+    check_tab h "$dir" "$held"
+  done
+  # The box's limit: a longer paste is cut to its first 32767 characters.
+  [ "$(wc -c <"$X11_SESSION_DIR/held-megabyte")" -eq 32767 ] ||
+    fail "the box holds $(wc -c <"$X11_SESSION_DIR/held-megabyte") bytes of a megabyte name, not 32767"
+  cmp -s -n 32767 "$X11_SESSION_DIR/held-megabyte" "$names/megabyte" || fail "the box's name is not the start of the pasted one"
+  close_program
+}
+
+case "$group" in
+  unopenable | contents | names) "group_$group" ;;
+  *) fail "unknown group $group" ;;
+esac
+echo "PASS"
