@@ -4,7 +4,7 @@
 # It never hangs or crashes, reaches the error box where it must, shows and
 # copies what the rules say, and exits 0.
 # Usage: hostile_test.sh GROUP TCOLLECTION TCOLLECTION_GEN X11_SESSION_SH
-#   GROUP: unopenable | contents | names
+#   GROUP: unopenable | contents | names | no_writes
 set -uo pipefail
 group="$1"
 PROGRAM="$(realpath "$2")"
@@ -213,8 +213,59 @@ group_names() {
   close_program
 }
 
+# --------------------------------------------------------------------------
+# The program writes no file anywhere, and opens the templates for reading
+# only: every open, create, rename and removal of a whole session (typing,
+# both copies, closing, the clipboard keeper that outlives it), traced; and
+# the folder is the same afterwards, permissions and times included.
+group_no_writes() {
+  need_tool strace strace
+  start_xvfb
+  start_openbox
+  local dir trace="$X11_SESSION_DIR/trace" before="$X11_SESSION_DIR/before" after="$X11_SESSION_DIR/after"
+  dir="$(folder no-writes)"
+  printf "$cpp_text" >"$dir/CPP.txt"
+  printf "$h_text" >"$dir/H.txt"
+  chmod 644 "$dir/CPP.txt"
+  chmod 444 "$dir/H.txt"
+  touch -d '2001-02-03 04:05:06' "$dir/CPP.txt" "$dir/H.txt" "$dir"
+  snapshot() { (cd "$dir" && find . -printf '%p %M %U:%G %s %T@ %C@\n' | sort && sha256sum CPP.txt H.txt); }
+  snapshot >"$before"
+
+  # LeakSanitizer cannot work under a tracer.
+  ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" launch "$dir" strace -f -qq -o "$trace" \
+    -e trace=open,openat,openat2,creat,truncate,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,mkdir,mkdirat,rmdir,mknod,mknodat,chmod,fchmodat,chown,fchownat,lchown,utime,utimes,utimensat
+  expect_window 30
+  xdotool type --delay 20 TFooItem
+  printf 'TFooItem' >"$X11_SESSION_DIR/name"
+  check_tab cpp "$dir" "$X11_SESSION_DIR/name"
+  check_tab h "$dir" "$X11_SESSION_DIR/name"
+  xdotool key Escape
+  gone() { [ -z "$(pids_on_display tcollection)" ]; }
+  wait_until 30 gone || fail "the program is still running after Escape"
+  # The keeper, traced too, ends once another program takes the clipboard.
+  printf x | timeout 10 xclip -selection clipboard -i
+  wait_exit 30 "$PROGRAM_PID" || fail "a traced process is still running"
+  [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS: $(cat "$PROGRAM_ERR")"
+
+  # What may be written, or tried: devices, the session's runtime folder, and
+  # the sanitizers' reports; a mkdir of a folder that exists creates nothing.
+  local allowed="\"(/dev/|$XDG_RUNTIME_DIR[/\"]|$X11_SANITIZER_DIR[/\"])" writes
+  writes="$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|^[0-9]+ +(creat|truncate|rename|link|symlink|unlink|mkdir|rmdir|mknod|chmod|fchmodat|chown|lchown|fchownat|utime)' "$trace" |
+    grep -vE "$allowed" | grep -vE '^[0-9]+ +mkdir\(.* = -1 EEXIST ')"
+  [ -z "$writes" ] || fail "files written: $writes"
+  grep -E '"(CPP|H)\.txt"' "$trace" >"$X11_SESSION_DIR/template-opens"
+  [ "$(grep -c . "$X11_SESSION_DIR/template-opens")" -eq 2 ] ||
+    fail "the templates were not opened once each: $(cat "$X11_SESSION_DIR/template-opens")"
+  ! grep -vE '^[0-9]+ +openat\(AT_FDCWD, "(CPP|H)\.txt", O_RDONLY(\|O_(NOCTTY|NONBLOCK|CLOEXEC))*\) = [0-9]+$' \
+    "$X11_SESSION_DIR/template-opens" ||
+    fail "a template was opened other than for reading only"
+  snapshot >"$after"
+  diff "$before" "$after" || fail "the template folder changed"
+}
+
 case "$group" in
-  unopenable | contents | names) "group_$group" ;;
+  unopenable | contents | names | no_writes) "group_$group" ;;
   *) fail "unknown group $group" ;;
 esac
 echo "PASS"
