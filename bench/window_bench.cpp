@@ -12,7 +12,8 @@
 // the pass not paint Memo1's viewport, a synchronous repaint() of it follows);
 // then a grab() of Memo2's viewport, which is behind its tab and so is drawn
 // as it would be when that tab comes to the front. Afterwards, untimed, both
-// memos' texts are checked for the new name.
+// memos' texts are checked for the new name, and the event loop is left to
+// finish what it has, as it would between two keys.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
@@ -70,6 +71,28 @@ struct PaintCounter : QObject {
   }
 };
 
+// Runs the event loop until a pass of it delivers nothing: what an idle loop
+// would have done by the next key. One pass is not enough: grabbing a widget
+// on a hidden page makes Qt lay out that page's ancestors, and the requests
+// this posts (the tab widget then repaints itself whole) are delivered a pass
+// or two later.
+void Settle() {
+  struct Counter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent*) override {
+      ++count;
+      return false;
+    }
+  } delivered;
+  QCoreApplication::instance()->installEventFilter(&delivered);
+  for (int pass = 0; pass < 10; ++pass) {
+    const int before = delivered.count;
+    QCoreApplication::processEvents();
+    if (delivered.count == before) break;
+  }
+  QCoreApplication::instance()->removeEventFilter(&delivered);
+}
+
 void SendKey(QWidget* to, int key, const QString& text) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QCoreApplication::sendEvent(to, &press);
@@ -99,7 +122,7 @@ bool Run(const fs::path& dir, const fs::path& samples, std::size_t cppLines, std
   while (!(form->windowHandle() && form->windowHandle()->isExposed()) && Clock::now() < deadline) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
-  QCoreApplication::processEvents();
+  Settle();
   QLineEdit* edit = form->Edit1;
   edit->setFocus();
   edit->deselect();
@@ -146,7 +169,7 @@ bool Run(const fs::path& dir, const fs::path& samples, std::size_t cppLines, std
                    name.toLatin1().constData());
       return false;
     }
-    QCoreApplication::processEvents();  // what an idle event loop would do before the next key
+    Settle();
   }
   form.reset();
 

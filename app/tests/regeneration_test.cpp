@@ -3,10 +3,15 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "window_fixture.h"
 
@@ -38,6 +43,62 @@ class RegenerationTest : public WindowTest {
 
   int regenerations = 0;
 };
+
+// What the widgets of one window repaint from now on, in the window's
+// coordinates, and who painted outside a given region.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(QWidget* window) : window_(window) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~PaintLog() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  QString PaintedOutside(const QRegion& allowed) const {
+    QString names;
+    for (const auto& [widget, region] : painted_) {
+      if (region.subtracted(allowed).isEmpty()) continue;
+      const QRect where = region.subtracted(allowed).boundingRect();
+      names +=
+          QStringLiteral("%1 \"%2\" at %3,%4 %5x%6; ")
+              .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName())
+              .arg(where.x())
+              .arg(where.y())
+              .arg(where.width())
+              .arg(where.height());
+    }
+    return names;
+  }
+  bool Painted(const QWidget* widget) const {
+    return std::any_of(painted_.begin(), painted_.end(),
+                       [widget](const auto& entry) { return entry.first == widget; });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != window_) return false;
+    const QRegion region =
+        static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(window_, QPoint()));
+    for (auto& [known, sum] : painted_) {
+      if (known == widget) {
+        sum += region;
+        return false;
+      }
+    }
+    painted_.emplace_back(widget, region);
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  std::vector<std::pair<const QWidget*, QRegion>> painted_;
+};
+
+// Where a widget lies in its window.
+QRect InWindow(const QWidget* widget) {
+  return QRect(widget->mapTo(widget->window(), QPoint()), widget->size());
+}
 
 TEST_F(RegenerationTest, TypingKeepsEachMemosScrollPositionWithinTheNewText) {
   WriteFile("CPP.txt", WideTemplate(300, 200));
@@ -84,6 +145,46 @@ TEST_F(RegenerationTest, AMemoWhoseTextStaysTheSameIsLeftAsItIs) {
   EXPECT_EQ(w.Memo2->anchorPosition(), anchor);
   EXPECT_EQ(w.Memo2->cursorPosition(), cursor);
   EXPECT_FALSE(w.Memo1->hasSelection()) << "a new text clears the selection";
+}
+
+TEST_F(RegenerationTest, TypingOneKeyRepaintsOnlyTheEditBoxAndTheMemoInFront) {
+  // 300 lines, so that both scroll bars have a range; in the first template
+  // the widest line holds no placeholder, so a longer name leaves the ranges
+  // as they were, and only a scroll bar whose range changes may repaint.
+  std::string fixedWidth = WideTemplate(300, 20) + std::string(200, '=') + "\r\n";
+  const struct {
+    std::string cpp;
+    bool widens;
+  } cases[] = {{fixedWidth, false}, {WideTemplate(300, 200), true}};
+  for (const auto& test : cases) {
+    for (int page : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "page " << page << (test.widens ? ", widening" : ""));
+      WriteFile("CPP.txt", test.cpp);
+      WriteFile("H.txt", test.cpp);
+      TForm1& w = Open();
+      w.PageControl1->setCurrentIndex(page);
+      w.Edit1->setFocus(Qt::OtherFocusReason);
+      w.Edit1->end(false);
+      QTest::qWait(20);  // the first paints, and whatever they leave queued
+      tcollection::TextView* memo = page == 0 ? w.Memo1 : w.Memo2;
+      const int range = memo->horizontalScrollBar()->maximum();
+
+      PaintLog paints(&w);
+      QTest::keyClick(w.Edit1, Qt::Key_X);
+      QTest::qWait(20);  // repaints that take the event loop more than one pass
+      ASSERT_TRUE(w.MemoFor(page).Text().contains(QStringLiteral("TMyItemx")));
+      EXPECT_EQ(memo->horizontalScrollBar()->maximum() != range, test.widens);
+      QRegion allowed = QRegion(InWindow(w.Edit1)) + InWindow(memo->viewport());
+      // Qt lays out both bars again when either range changes.
+      if (test.widens) {
+        allowed += InWindow(memo->horizontalScrollBar());
+        allowed += InWindow(memo->verticalScrollBar());
+      }
+      EXPECT_TRUE(paints.Painted(memo->viewport()));
+      EXPECT_EQ(paints.PaintedOutside(allowed).toStdString(), "");
+      form.reset();
+    }
+  }
 }
 
 TEST_F(RegenerationTest, FastRegenerationsRunAtOnceOnEveryKey) {
