@@ -60,8 +60,8 @@ folder() {
 }
 
 printf 'TMyItem' >"$X11_SESSION_DIR/default-name"
-cpp_text='// [item_class]\r\n#include "[item_class].h"\r\n'
-h_text='// Заголовок [item_class]\r\nclass [item_class];\r\n'
+cpp_text=$'// [item_class]\r\n#include "[item_class].h"\r\n'
+h_text=$'// Заголовок [item_class]\r\nclass [item_class];\r\n'
 
 # --------------------------------------------------------------------------
 # Templates that cannot be opened: the box ("Cannot open file NAME." in
@@ -72,14 +72,14 @@ h_text='// Заголовок [item_class]\r\nclass [item_class];\r\n'
 make_template() {
   local path="$1/$2"
   case "$3" in
-    ok) if [ "$2" = CPP.txt ]; then printf "$cpp_text" >"$path"; else printf "$h_text" >"$path"; fi ;;
+    ok) if [ "$2" = CPP.txt ]; then printf '%s' "$cpp_text" >"$path"; else printf '%s' "$h_text" >"$path"; fi ;;
     missing) ;;
     directory) mkdir "$path" ;;
     # Nobody ever writes to it: opening it must not wait for a writer.
     fifo) mkfifo "$path" ;;
     devzero) ln -s /dev/zero "$path" ;;
     dangling) ln -s "$1/nowhere" "$path" ;;
-    unreadable) printf "$cpp_text" >"$path" && chmod 000 "$path" ;;
+    unreadable) printf '%s' "$cpp_text" >"$path" && chmod 000 "$path" ;;
   esac
 }
 
@@ -98,7 +98,7 @@ group_unopenable() {
   start_xvfb -ac
   start_openbox
 
-  local line name cpp h wrapper dir
+  local name cpp h wrapper dir
   while read -r name cpp h; do
     echo "== $name"
     dir="$(folder "$name")"
@@ -166,11 +166,17 @@ group_contents() {
   echo "== 50 MB"
   dir="$(folder big)"
   perl -e 'my $l = "  [item_class]* Items[" . ("x" x 40) . "];  // [item_class]\r\n"; print $l x int(50e6 / length $l)' >"$dir/CPP.txt"
-  printf "$h_text" >"$dir/H.txt"
+  printf '%s' "$h_text" >"$dir/H.txt"
   launch "$dir"
   expect_window 120
   check_tab cpp "$dir" "$X11_SESSION_DIR/default-name" 120
-  check_tab h "$dir" "$X11_SESSION_DIR/default-name"
+  # Keys typed while 50 MB are rebuilt are neither lost nor left unshown.
+  click_name_box
+  xdotool key --delay 20 ctrl+a
+  xdotool type --delay 20 TBig
+  printf 'TBig' >"$X11_SESSION_DIR/big-name"
+  check_tab h "$dir" "$X11_SESSION_DIR/big-name" 120
+  check_tab cpp "$dir" "$X11_SESSION_DIR/big-name" 120
   close_program 120
 }
 
@@ -183,8 +189,8 @@ group_names() {
   start_openbox
   local dir name held
   dir="$(folder names)"
-  printf "$cpp_text" >"$dir/CPP.txt"
-  printf "$h_text" | to_cp1251 >"$dir/H.txt"
+  printf '%s' "$cpp_text" >"$dir/CPP.txt"
+  printf '%s' "$h_text" | to_cp1251 >"$dir/H.txt"
   launch "$dir"
   expect_window 20
 
@@ -224,8 +230,8 @@ group_no_writes() {
   start_openbox
   local dir trace="$X11_SESSION_DIR/trace" before="$X11_SESSION_DIR/before" after="$X11_SESSION_DIR/after"
   dir="$(folder no-writes)"
-  printf "$cpp_text" >"$dir/CPP.txt"
-  printf "$h_text" >"$dir/H.txt"
+  printf '%s' "$cpp_text" >"$dir/CPP.txt"
+  printf '%s' "$h_text" >"$dir/H.txt"
   chmod 644 "$dir/CPP.txt"
   chmod 444 "$dir/H.txt"
   touch -d '2001-02-03 04:05:06' "$dir/CPP.txt" "$dir/H.txt" "$dir"
@@ -250,7 +256,7 @@ group_no_writes() {
 
   # What may be written, or tried: devices, the session's runtime folder, and
   # the sanitizers' reports; a mkdir of a folder that exists creates nothing.
-  local allowed="\"(/dev/|$XDG_RUNTIME_DIR[/\"]|$X11_SANITIZER_DIR[/\"])" writes
+  local allowed="\"(/dev/|${XDG_RUNTIME_DIR}[/\"]|${X11_SANITIZER_DIR}[/\"])" writes
   writes="$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|^[0-9]+ +(creat|truncate|rename|link|symlink|unlink|mkdir|rmdir|mknod|chmod|fchmodat|chown|lchown|fchownat|utime)' "$trace" |
     grep -vE "$allowed" | grep -vE '^[0-9]+ +mkdir\(.* = -1 EEXIST ')"
   [ -z "$writes" ] || fail "files written: $writes"

@@ -18,7 +18,10 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$X11_SANITIZER_D
 # Reports hold findings only, so that any report file is one.
 case ":${LSAN_OPTIONS:-}" in
   *:suppressions=*) ;;
-  *) export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lsan.supp" ;;
+  *)
+    X11_PROJECT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$X11_PROJECT_DIR/scripts/lsan.supp"
+    ;;
 esac
 export LSAN_OPTIONS="$LSAN_OPTIONS:print_suppressions=0"
 
