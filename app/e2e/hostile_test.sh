@@ -107,6 +107,8 @@ group_unopenable() {
     make_template "$dir" H.txt "$h"
     wrapper=()
     [ "$cpp" = unreadable ] || [ "$h" = unreadable ] && wrapper=("${as_other[@]}")
+    # The folder removed under the program before it starts.
+    [ "$name" = folder-deleted ] && wrapper=(sh -c 'rmdir "$PWD" && exec "$@"' sh)
     launch "$dir" "${wrapper[@]}"
     expect_box 20
     expect_window 20
@@ -126,6 +128,7 @@ h-devzero          ok         devzero
 h-dangling         ok         dangling
 cpp-unreadable     unreadable ok
 h-unreadable       ok         unreadable
+folder-deleted     missing    missing
 EOF
 }
 
