@@ -1,7 +1,9 @@
 #include "design_scaling.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QList>
 #include <QVariant>
 #include <QWidget>
 #include <cstdlib>
@@ -9,12 +11,19 @@
 namespace {
 
 constexpr const char* kFontHeight = "fontHeight";
+constexpr const char* kFontFamily = "fontFamily";
 // A label marked so is as large as its text.
 constexpr const char* kAutoSize = "autoSize";
 
 int FontHeightOf(const QWidget* widget) { return widget->property(kFontHeight).toInt(); }
 
-QFont WithPixelSize(QFont font, int pixels) {
+// The font the form description gives `widget`, at `pixels`. Without a
+// family of its own the widget keeps its face; either way everything else it
+// takes from its parent.
+QFont DesignFont(const QWidget* widget, int pixels) {
+  const QVariant family = widget->property(kFontFamily);
+  QFont font = family.isValid() ? QFont() : widget->font();
+  if (family.isValid()) font.setFamilies({family.toString()});
   font.setPixelSize(pixels);
   return font;
 }
@@ -44,19 +53,25 @@ int MulDiv(int a, int b, int c) {
 ScaleRatio ScaleForm(QWidget* form, int screenDpi) {
   const int designFont = FontHeightOf(form);
   ScaleRatio ratio{1, 1};
+  QFont screenFont;
   if (designFont > 0) {
-    const QFont designFontAt96 = WithPixelSize(form->font(), designFont);
-    const QFont screenFont = WithPixelSize(form->font(), MulDiv(designFont, screenDpi, DesignDpi));
-    form->setFont(screenFont);
-    ratio = {QFontMetrics(screenFont).height(), QFontMetrics(designFontAt96).height()};
+    screenFont = DesignFont(form, MulDiv(designFont, screenDpi, DesignDpi));
+    ratio = {QFontMetrics(screenFont).height(),
+             QFontMetrics(DesignFont(form, designFont)).height()};
   }
   const bool scale = ratio.newHeight != ratio.designHeight && ratio.designHeight > 0;
+  const QList<QWidget*> controls = form->findChildren<QWidget*>();
 
-  for (QWidget* control : form->findChildren<QWidget*>()) {
+  // Each font is set once, as it stays: the controls' own ones first, so that
+  // the window's does not pass through them on its way to the others.
+  for (QWidget* control : controls) {
     if (const int own = FontHeightOf(control); own > 0) {
-      control->setFont(
-          WithPixelSize(control->font(), MulDiv(own, ratio.newHeight, ratio.designHeight)));
+      control->setFont(DesignFont(control, MulDiv(own, ratio.newHeight, ratio.designHeight)));
     }
+  }
+  if (designFont > 0) form->setFont(screenFont);
+
+  for (QWidget* control : controls) {
     if (scale && control->parentWidget() == form && !PlacedByLayout(control)) {
       control->setGeometry(Scaled(control->geometry(), ratio));
     }

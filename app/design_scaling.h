@@ -2,9 +2,11 @@
 // controls and their fonts grow or shrink with the window font, while the
 // outer size of the window stays as designed.
 //
-// The form description marks the font sizes it fixes with the dynamic
-// property "fontHeight" (pixels, on the form and on controls with a font of
-// their own).
+// The form description marks the fonts it fixes with the dynamic properties
+// "fontHeight" (pixels) and "fontFamily", on the form and on controls with a
+// font of their own. They are set here, once, rather than by the form
+// description itself: a control laid out in a font it then drops has paid for
+// looking that font's face up.
 #pragma once
 
 class QWidget;

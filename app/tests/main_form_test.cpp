@@ -40,8 +40,23 @@ TEST_F(WindowTest, FirstAppearanceShowsBothTextsWithTheNameSelected) {
   EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Утилита для создание TCollection"));
   EXPECT_FALSE(w.Label2->isEnabled());
   // The designed faces, through their free equivalents.
-  EXPECT_EQ(QFontInfo(w.Memo1->font()).family(), QStringLiteral("Liberation Mono"));
-  EXPECT_EQ(QFontInfo(w.Button1->font()).family(), QStringLiteral("Liberation Sans"));
+  const struct {
+    const QWidget* control;
+    const char *designed, *shown;
+  } faces[] = {
+      {&w, "MS Sans Serif", "Liberation Sans"},
+      {w.Label1, "MS Sans Serif", "Liberation Sans"},
+      {w.Button1, "MS Sans Serif", "Liberation Sans"},
+      {w.Edit1, "Courier New", "Liberation Mono"},
+      {w.Memo1, "Courier New", "Liberation Mono"},
+      {w.Memo2, "Courier New", "Liberation Mono"},
+  };
+  for (const auto& face : faces) {
+    EXPECT_EQ(face.control->font().family(), QLatin1String(face.designed))
+        << face.control->objectName().toStdString();
+    EXPECT_EQ(QFontInfo(face.control->font()).family(), QLatin1String(face.shown))
+        << face.control->objectName().toStdString();
+  }
 }
 
 TEST_F(WindowTest, MemosAreFramedReadOnlyUnwrappedAndNamedAfterTheirTabs) {

@@ -50,9 +50,10 @@ TextView::TextView(QWidget* parent)
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   setFont(defaultFont());
-  metrics_ = std::make_unique<CellMetrics>(gridFont(font()));
   lines_.rebuild(bytes_);
-  updateScrollBars();
+  // Nothing to scroll yet; the steps follow once the font is measured.
+  verticalScrollBar()->setRange(0, 0);
+  horizontalScrollBar()->setRange(0, 0);
 }
 
 TextView::~TextView() = default;
@@ -136,11 +137,16 @@ void TextView::scheduleRepaint() {
   viewport()->update();
 }
 
+const CellMetrics& TextView::metrics() const {
+  if (!metrics_) metrics_ = std::make_unique<CellMetrics>(gridFont(font()));
+  return *metrics_;
+}
+
 QString TextView::decodeLine(std::size_t line) const { return decoder_(lines_.line(line)); }
 
 TextView::LayoutPtr TextView::layoutOf(std::size_t line) const {
   if (LayoutPtr cached = layouts_.find(line)) return cached;
-  auto layout = std::make_shared<const LineLayout>(decodeLine(line), *metrics_);
+  auto layout = std::make_shared<const LineLayout>(decodeLine(line), metrics());
   noteLineWidth(layout->columns());
   layouts_.insert(line, layout);
   return layout;
@@ -191,12 +197,12 @@ TextPosition TextView::clamped(TextPosition position) const {
 }
 
 int TextView::contentWidth() const {
-  const qreal width = LeftMargin + static_cast<qreal>(widestColumns_) * metrics_->cellWidth();
+  const qreal width = LeftMargin + static_cast<qreal>(widestColumns_) * metrics().cellWidth();
   return static_cast<int>(std::min<qreal>(std::ceil(width) + CaretWidth + 1, INT_MAX / 2));
 }
 
 int TextView::visibleLineCount() const {
-  return std::max(1, viewport()->height() / metrics_->lineHeight());
+  return std::max(1, viewport()->height() / metrics().lineHeight());
 }
 
 void TextView::updateScrollBars() {
@@ -210,11 +216,11 @@ void TextView::updateScrollBars() {
   const int width = viewport()->width();
   horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - width));
   horizontalScrollBar()->setPageStep(width);
-  horizontalScrollBar()->setSingleStep(std::max(1, qRound(metrics_->cellWidth())));
+  horizontalScrollBar()->setSingleStep(std::max(1, qRound(metrics().cellWidth())));
 }
 
 qreal TextView::xOfColumn(qint64 column) const {
-  return LeftMargin + static_cast<qreal>(column) * metrics_->cellWidth() -
+  return LeftMargin + static_cast<qreal>(column) * metrics().cellWidth() -
          horizontalScrollBar()->value();
 }
 
@@ -230,8 +236,10 @@ void TextView::scrollContentsBy(int, int) { scheduleRepaint(); }
 void TextView::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
-    metrics_ = std::make_unique<CellMetrics>(gridFont(font()));
     layouts_.clear();
+    // A font set before anything was measured is measured when first needed.
+    if (!metrics_) return;
+    metrics_.reset();
     measureWidestLine();
     relayout();
   }

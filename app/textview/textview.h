@@ -99,6 +99,9 @@ class TextView : public QAbstractScrollArea {
 
   using LayoutPtr = std::shared_ptr<const LineLayout>;
 
+  // Measures the font on first use: fonts set before then, as a form sets
+  // them while it is built, cost no lookup of their faces.
+  const CellMetrics& metrics() const;
   LayoutPtr layoutOf(std::size_t line) const;
   QString decodeLine(std::size_t line) const;
   void measureWidestLine();
@@ -132,7 +135,7 @@ class TextView : public QAbstractScrollArea {
   std::string bytes_;
   LineIndex lines_;
   Decoder decoder_;
-  std::unique_ptr<CellMetrics> metrics_;
+  mutable std::unique_ptr<CellMetrics> metrics_;
   mutable LayoutCache layouts_;
   mutable std::vector<qsizetype> lineOffsets_;
 

@@ -232,7 +232,7 @@ void TextView::ensureCursorVisible() {
   }
   QScrollBar* hbar = horizontalScrollBar();
   const qreal x = LeftMargin + static_cast<qreal>(layoutOf(cursor_.line)->columnOf(cursor_.index)) *
-                                   metrics_->cellWidth();
+                                   metrics().cellWidth();
   const int width = viewport()->width();
   if (x < hbar->value() + LeftMargin) {
     hbar->setValue(static_cast<int>(std::floor(x)) - LeftMargin);

@@ -12,14 +12,14 @@ namespace tcollection {
 
 void TextView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  painter.setFont(metrics_->font());
+  painter.setFont(metrics().font());
   const QRect area = event->rect();
-  const int lineHeight = metrics_->lineHeight();
+  const int lineHeight = metrics().lineHeight();
   const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
   const std::size_t firstLine = top + static_cast<std::size_t>(area.top() / lineHeight);
   const std::size_t endLine =
       std::min(lines_.lineCount(), top + static_cast<std::size_t>(area.bottom() / lineHeight) + 1);
-  const qreal cell = metrics_->cellWidth();
+  const qreal cell = metrics().cellWidth();
   const qreal scrollX = horizontalScrollBar()->value() - LeftMargin;
   // One column either side for glyphs that overhang their cell.
   const auto firstColumn =
@@ -38,9 +38,9 @@ void TextView::paintLine(QPainter& painter, std::size_t line, int y, qint64 firs
                          qint64 lastColumn) const {
   const LayoutPtr layout = layoutOf(line);
   const QString& text = layout->text();
-  const int lineHeight = metrics_->lineHeight();
-  const qreal cell = metrics_->cellWidth();
-  const qreal baseline = y + metrics_->ascent();
+  const int lineHeight = metrics().lineHeight();
+  const qreal cell = metrics().cellWidth();
+  const qreal baseline = y + metrics().ascent();
 
   // The selected part of this line, in UTF-16 units; a selected line break
   // shows as one more cell.
@@ -78,7 +78,7 @@ void TextView::paintLine(QPainter& painter, std::size_t line, int y, qint64 firs
   qint64 runColumn = c.column;
   for (; c.length > 0 && c.column <= lastColumn; c = layout->next(c)) {
     const char32_t first = text[c.index].unicode();
-    const bool joins = c.length == 1 && metrics_->joinsRuns(first);
+    const bool joins = c.length == 1 && metrics().joinsRuns(first);
     // A run ends where a character must be placed by itself or where the
     // selection starts or stops.
     const bool selectionEdge = c.index == selStart || c.index == selEnd;
@@ -95,8 +95,8 @@ void TextView::paintLine(QPainter& painter, std::size_t line, int y, qint64 firs
       // A lone character's width is known; marks change it.
       const bool pair = c.length == 2 && text[c.index].isHighSurrogate();
       const qreal advance =
-          c.length == 1 ? metrics_->advance(first)
-          : pair ? metrics_->advance(QChar::surrogateToUcs4(text[c.index], text[c.index + 1]))
+          c.length == 1 ? metrics().advance(first)
+          : pair ? metrics().advance(QChar::surrogateToUcs4(text[c.index], text[c.index + 1]))
                  : painter.fontMetrics().horizontalAdvance(cluster);
       const qreal x = xOfColumn(c.column) + (c.cells * cell - advance) / 2;
       const bool selected = c.index >= selStart && c.index < selEnd;
@@ -111,18 +111,18 @@ void TextView::paintLine(QPainter& painter, std::size_t line, int y, qint64 firs
 
 QRect TextView::cursorRect(TextPosition position) const {
   const int top = verticalScrollBar()->value();
-  const int y = (static_cast<int>(position.line) - top) * metrics_->lineHeight();
+  const int y = (static_cast<int>(position.line) - top) * metrics().lineHeight();
   const qreal x = xOfColumn(layoutOf(position.line)->columnOf(position.index));
-  return QRect(static_cast<int>(std::floor(x)), y, CaretWidth, metrics_->lineHeight());
+  return QRect(static_cast<int>(std::floor(x)), y, CaretWidth, metrics().lineHeight());
 }
 
 TextPosition TextView::positionAt(const QPoint& point) const {
-  const int lineHeight = metrics_->lineHeight();
+  const int lineHeight = metrics().lineHeight();
   const qint64 row = point.y() < 0 ? -1 - (-point.y() - 1) / lineHeight : point.y() / lineHeight;
   const qint64 line = std::clamp<qint64>(verticalScrollBar()->value() + row, 0,
                                          static_cast<qint64>(lines_.lineCount()) - 1);
   const qreal column =
-      (point.x() + horizontalScrollBar()->value() - LeftMargin) / metrics_->cellWidth();
+      (point.x() + horizontalScrollBar()->value() - LeftMargin) / metrics().cellWidth();
   const auto l = static_cast<std::size_t>(line);
   return {l, layoutOf(l)->boundaryNearColumn(column)};
 }
