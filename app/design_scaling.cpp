@@ -23,7 +23,12 @@ int FontHeightOf(const QWidget* widget) { return widget->property(kFontHeight).t
 QFont DesignFont(const QWidget* widget, int pixels) {
   const QVariant family = widget->property(kFontFamily);
   QFont font = family.isValid() ? QFont() : widget->font();
-  if (family.isValid()) font.setFamilies({family.toString()});
+  if (family.isValid()) {
+    // The faces that stand in for the named one come first: asked for
+    // directly, they are found without a lookup of the one they replace.
+    const QString name = family.toString();
+    font.setFamilies(QFont::substitutes(name) << name);
+  }
   font.setPixelSize(pixels);
   return font;
 }

@@ -52,7 +52,7 @@ TEST_F(WindowTest, FirstAppearanceShowsBothTextsWithTheNameSelected) {
       {w.Memo2, "Courier New", "Liberation Mono"},
   };
   for (const auto& face : faces) {
-    EXPECT_EQ(face.control->font().family(), QLatin1String(face.designed))
+    EXPECT_TRUE(face.control->font().families().contains(QLatin1String(face.designed)))
         << face.control->objectName().toStdString();
     EXPECT_EQ(QFontInfo(face.control->font()).family(), QLatin1String(face.shown))
         << face.control->objectName().toStdString();
