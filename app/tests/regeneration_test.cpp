@@ -215,7 +215,7 @@ TEST_F(RegenerationTest, KeysTypedAfterASlowRegenerationAreFoldedIntoOne) {
   EXPECT_TRUE(w.MemoFor(0).Text().contains(QStringLiteral("class TNams;\r\n")));
 
   // Once one is fast again, the next key is regenerated at once.
-  w.SetRegenerationBudget(TForm1::FrameBudget);
+  w.SetRegenerationBudget(kNoFolding);
   TypeAtOnce(w.Edit1, "X");
   EXPECT_EQ(regenerations, 2) << "the last one measured was slow";
   QCoreApplication::processEvents();
@@ -246,7 +246,7 @@ TEST_F(RegenerationTest, ALargeTemplateMakesTheNextKeysWait) {
   std::string big;
   for (int i = 0; i < 3'000'000; ++i) big += "[item_class]\r\n";
   WriteFile("CPP.txt", big);
-  TForm1& w = Open();
+  TForm1& w = Open(TForm1::FrameBudget);
   CountRegenerations(w);
   TypeAtOnce(w.Edit1, "TAB");
   EXPECT_EQ(regenerations, 0);

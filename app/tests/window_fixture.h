@@ -3,6 +3,8 @@
 // shown.
 #pragma once
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -63,8 +65,15 @@ class WindowTest : public testing::Test {
 
   // Builds and shows the window, as start-up does, and waits until it can
   // take keys.
-  TForm1& Open() {
+  //
+  // Whether keys are folded depends on how long the last regeneration took,
+  // and on a loaded machine (sanitizers, tests in parallel) even a small one
+  // can take longer than a frame. Tests of anything else get a budget no
+  // regeneration here reaches.
+  static constexpr std::chrono::nanoseconds kNoFolding = std::chrono::hours(1);
+  TForm1& Open(std::chrono::nanoseconds regenerationBudget = kNoFolding) {
     form = CreateMainForm();
+    form->SetRegenerationBudget(regenerationBudget);
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     return *form;
