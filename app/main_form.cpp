@@ -1,3 +1,20 @@
+// The main window. How a template reaches the clipboard:
+//
+//   file     FormCreate reads "CPP.txt" and "H.txt" once, with LoadTemplate,
+//            into Templates[0] and Templates[1]: bytes cut into lines, never
+//            converted.
+//   lines    On the first show and on every change of Edit1, Regenerate
+//            renders each list with the name typed (encoded by that
+//            template's TextCodec, the one place where bytes meet Qt text)
+//            into a buffer kept per memo: every line ended by CR LF.
+//   text     Memo::SetText hands those bytes to the memo's TextView, which
+//            keeps them once and decodes only the lines it draws.
+//   tabs     Memo1 on TabSheet1 shows the .cpp, Memo2 on TabSheet2 the .h;
+//            both are regenerated whichever tab is in front.
+//   clipboard  Button1Click selects all of the memo in front and copies it,
+//            decoded, CR LF kept; at exit the copy is handed to a clipboard
+//            manager or to our keeper so that it can still be pasted.
+
 #include "main_form.h"
 
 #include <QElapsedTimer>
