@@ -81,9 +81,14 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner) {
   Edit1->selectAll();
 
   // Edit1 already holds "TMyItem": connecting now runs no regeneration.
-  connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(Edit1); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+  // Errors are handed to the application here, at the slot, so that none
+  // unwinds through Qt's signal delivery, which does not clean up after one.
+  connect(Edit1, &QLineEdit::textChanged, this,
+          [this] { RunHandler([this] { Edit1Change(Edit1); }); });
+  connect(Button1, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { Button1Click(Button1); }); });
+  connect(Button2, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { Button2Click(Button2); }); });
 
   RunHandler([this] { FormCreate(this); });
 }
@@ -99,7 +104,7 @@ void TForm1::showEvent(QShowEvent* event) {
   // when it is restored.
   if (event->spontaneous() || shown_) return;
   shown_ = true;
-  FormShow(this);
+  RunHandler([this] { FormShow(this); });
 }
 
 void TForm1::FormCreate(QObject*) {
@@ -121,7 +126,8 @@ void TForm1::Edit1Change(QObject*) {
   if (regenerationPending_) return;
   if (lastRegenerationSlow_) {
     regenerationPending_ = true;
-    QMetaObject::invokeMethod(this, &TForm1::RunPendingRegeneration, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { RunHandler([this] { RunPendingRegeneration(); }); }, Qt::QueuedConnection);
     return;
   }
   RegenerateBoth();
