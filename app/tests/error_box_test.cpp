@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "application.h"
+#include "qt_unwind_leaks.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ TEST(ErrorBox, ExceptionsOutOfEventHandlersReachTheBoxAndTheProgramGoesOn) {
   const Application::ErrorBox previous =
       Application::SetErrorBox([&](const QString& text) { shown.append(text); });
 
+  const QtUnwindLeaksIgnored unwindingThroughQt;
   QTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, [] { throw std::runtime_error("from a timer"); });

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "design_scaling.h"
+#include "qt_unwind_leaks.h"
 #include "window_fixture.h"
 
 namespace {
@@ -377,7 +378,10 @@ TEST_F(WindowTest, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
   QObject::connect(w.Edit1, &QLineEdit::textChanged, &w, [](const QString& text) {
     if (text == QStringLiteral("TX")) throw std::runtime_error("Out of memory");
   });
-  QTest::keyClicks(w.Edit1, "TX");
+  {
+    const QtUnwindLeaksIgnored unwindingThroughQt;
+    QTest::keyClicks(w.Edit1, "TX");
+  }
   EXPECT_EQ(boxes, QStringList{QStringLiteral("Out of memory.")});
   QTest::keyClicks(w.Edit1, "Y");
   EXPECT_TRUE(w.isVisible());
