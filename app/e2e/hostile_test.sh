@@ -22,14 +22,28 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # UTF-8 as it is; any other in Windows-1251, the name encoded into it first
 # with "?" for what it lacks.
 expected() {
-  local template="$1" name
-  name="$(cat "$2"; printf x)"
-  name="${name%x}"
+  local template="$1" name="$X11_SESSION_DIR/expected-name"
   if iconv -f UTF-8 -t UTF-8 "$template" >/dev/null 2>&1; then
-    "$GEN" -- "$template" "$name" || fail "tcollection-gen failed on $template"
+    cp "$2" "$name"
+    render "$template" "$name" || fail "tcollection-gen failed on $template"
   else
-    name="$(printf '%s' "$name" | to_cp1251)"
-    "$GEN" -- "$template" "$name" | from_cp1251 || fail "tcollection-gen failed on $template"
+    to_cp1251 <"$2" >"$name"
+    render "$template" "$name" | from_cp1251 || fail "tcollection-gen failed on $template"
+  fi
+}
+# render TEMPLATE NAME-FILE. A name too long for one command-line argument is
+# filled in by Perl, which gives the same bytes for these templates: every
+# line already ends in CR LF, and s///g, like the program, never scans the
+# name it has inserted.
+render() {
+  if [ "$(wc -c <"$2")" -lt 65536 ]; then
+    local name
+    name="$(cat "$2"; printf x)"
+    "$GEN" -- "$1" "${name%x}"
+  else
+    perl -e 'local $/; open(my $t, "<", $ARGV[0]) or die; my $text = <$t>;
+             open(my $n, "<", $ARGV[1]) or die; my $name = <$n>;
+             $text =~ s/\[item_class\]/$name/g; print $text' "$1" "$2"
   fi
 }
 to_cp1251() {
@@ -215,10 +229,9 @@ group_names() {
     check_tab cpp "$dir" "$held"
     check_tab h "$dir" "$held"
   done
-  # The box's limit: a longer paste is cut to its first 32767 characters.
-  [ "$(wc -c <"$X11_SESSION_DIR/held-megabyte")" -eq 32767 ] ||
-    fail "the box holds $(wc -c <"$X11_SESSION_DIR/held-megabyte") bytes of a megabyte name, not 32767"
-  cmp -s -n 32767 "$X11_SESSION_DIR/held-megabyte" "$names/megabyte" || fail "the box's name is not the start of the pasted one"
+  # No limit of the box's own: a pasted megabyte is held, and filled in, whole.
+  same_bytes "$X11_SESSION_DIR/held-megabyte" "$names/megabyte" ||
+    fail "the box holds $(wc -c <"$X11_SESSION_DIR/held-megabyte") bytes of a megabyte name"
   close_program
 }
 
