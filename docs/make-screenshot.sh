@@ -11,14 +11,11 @@ source "$root/app/e2e/x11_session.sh"
 skip() { die "$*"; }
 
 [ -x "$program" ] || die "$program not found: build it first (cmake --build --preset default)"
-need_tool openbox openbox
 need_tool xdotool xdotool
 need_tool import imagemagick
 start_xvfb
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
-openbox --sm-disable >/dev/null 2>&1 &
-own_pid $!
-wait_until 10 xdotool get_num_desktops >/dev/null 2>&1 || fail "openbox did not start"
+start_openbox
 
 (cd "$root/templates" && exec "$program") &
 pid=$!

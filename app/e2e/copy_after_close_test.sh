@@ -9,13 +9,9 @@ source "$2"
 
 need_tool xdotool xdotool
 need_tool xclip xclip
-need_tool openbox openbox
 start_xvfb
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
-
-openbox --sm-disable >/dev/null 2>&1 &
-own_pid $!
-wait_until 10 xdotool get_num_desktops >/dev/null 2>&1 || fail "openbox did not start"
+start_openbox
 
 # Templates with UTF-8 Cyrillic, CR LF, a lone LF and no break after the
 # last line; the expected texts are written out by hand, not rendered.
