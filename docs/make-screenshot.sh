@@ -6,7 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 program="$(realpath "${1:-$root/build/bin/tcollection}")"
 source "$root/scripts/lib/common.sh"
 ensure_packages xvfb openbox xdotool imagemagick
-source "$root/app/e2e/x11_session.sh"
+source "$root/qt/e2e/x11_session.sh"
 # Here a missing tool is a failure, not a skipped test.
 skip() { die "$*"; }
 
