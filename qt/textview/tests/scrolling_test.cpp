@@ -117,6 +117,7 @@ struct WidthCase {
   const char* name;
   std::string text;
   std::size_t longestLine;
+  bool needsCjkFont = false;
 };
 
 class HorizontalRange : public TextViewTest, public testing::WithParamInterface<WidthCase> {};
@@ -124,6 +125,9 @@ class HorizontalRange : public TextViewTest, public testing::WithParamInterface<
 // Scrolled fully right, the end of the widest line is just in view.
 TEST_P(HorizontalRange, ReachesTheEndOfTheWidestLine) {
   const WidthCase& c = GetParam();
+  if (c.needsCjkFont) {
+    ASSERT_TRUE(HasCjkFont());
+  }
   view_->setText(c.text);
   QScrollBar* bar = view_->horizontalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
@@ -160,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 for (int i = 0; i < 60; ++i) s += "\xE4\xB8\xAD";
                                 return s + "\r\n" + std::string(100, 'n');
                               }(),
-                              0}),
+                              0, true}),
     [](const testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextViewTest, WiderLineSeenLaterWidensTheRange) {

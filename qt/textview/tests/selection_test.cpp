@@ -165,6 +165,7 @@ TEST_F(TextViewTest, HitTestingAgreesWithCaretPlacesOnMixedLines) {
 // around "中" covers exactly its ink, and the Latin text after it is not
 // pushed off the grid.
 TEST_F(TextViewTest, WideGlyphIsDrawnInsideItsCells) {
+  ASSERT_TRUE(HasCjkFont());
   view_->setText(
       "\xE4\xB8\xAD"
       "ab");

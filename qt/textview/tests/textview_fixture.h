@@ -3,6 +3,9 @@
 
 #include "textview.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringDecoder>
 #include <QTest>
 #include <QVBoxLayout>
@@ -26,6 +29,21 @@ inline TextView::Decoder windows1251() {
   return [decoder](std::string_view bytes) -> QString {
     return decoder->decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
   };
+}
+
+// Tests of wide glyphs draw "中" from whichever installed font has it. With
+// none, the view rightly gives it one cell, so such a test cannot show what
+// it is about: it fails saying what to install instead.
+inline testing::AssertionResult HasCjkFont() {
+  constexpr char32_t Han = 0x4E2D;
+  for (const QString& family : QFontDatabase::families()) {
+    QFont font(family);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    if (QFontMetrics(font).inFontUcs4(Han)) return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure()
+         << "no installed font has the glyph U+4E2D; install fonts-wqy-microhei or "
+            "fonts-sawarabi-mincho";
 }
 
 // A shown, focused view in a window of its own, the memo's design size.
