@@ -1,3 +1,7 @@
 #include "start_up.h"
+#include "tcollection/standard_streams.h"
 
-int main(int argc, char** argv) { return RunApplication(argc, argv); }
+int main(int argc, char** argv) {
+  tcollection::EnsureStandardStreams();
+  return RunApplication(argc, argv);
+}

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tcollection/standard_streams.h"
 #include "x11_selection.h"
 
 namespace {
@@ -63,6 +64,7 @@ void ReleaseStandardStreams() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tcollection::EnsureStandardStreams();
   xcb_window_t from = XCB_NONE;
   bool fromGiven = false;
   for (int i = 1; i < argc; ++i) {
