@@ -99,8 +99,10 @@ make_template() {
 
 group_unopenable() {
   # Root reads every file, so the unreadable cases run as nobody, on a
-  # display that lets them in.
-  local as_other=()
+  # display that lets them in. Nobody may not reach the build tree (a
+  # checkout in /root), so it runs a copy of the program, and of the keeper
+  # it starts from its own folder, from a folder of the session's.
+  local as_other=() own_program="$PROGRAM" other_program="$PROGRAM"
   if [ "$(id -u)" -eq 0 ]; then
     need_tool setpriv util-linux
     as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups
@@ -108,6 +110,15 @@ group_unopenable() {
     mkdir -m 700 "$X11_SESSION_DIR/other-home" "$X11_SESSION_DIR/other-runtime"
     chown 65534:65534 "$X11_SESSION_DIR/other-home" "$X11_SESSION_DIR/other-runtime"
     chmod 711 "$X11_SESSION_DIR"
+    mkdir -m 755 "$X11_SESSION_DIR/other-bin"
+    other_program="$X11_SESSION_DIR/other-bin/$(basename "$PROGRAM")"
+    cp "$PROGRAM" "$other_program"
+    local keeper
+    keeper="$(dirname "$PROGRAM")/tcollection-keep-clipboard"
+    [ -e "$keeper" ] && cp "$keeper" "$X11_SESSION_DIR/other-bin/"
+    chmod -R a+rX "$X11_SESSION_DIR/other-bin"
+    "${as_other[@]}" test -x "$other_program" ||
+      fail "nobody cannot run $other_program: a folder above $X11_SESSION_DIR is closed to other users"
   fi
   start_xvfb -ac
   start_openbox
@@ -120,7 +131,11 @@ group_unopenable() {
     make_template "$dir" CPP.txt "$cpp"
     make_template "$dir" H.txt "$h"
     wrapper=()
-    [ "$cpp" = unreadable ] || [ "$h" = unreadable ] && wrapper=("${as_other[@]}")
+    PROGRAM="$own_program"
+    if [ "$cpp" = unreadable ] || [ "$h" = unreadable ]; then
+      wrapper=("${as_other[@]}")
+      PROGRAM="$other_program"
+    fi
     # The folder removed under the program before it starts.
     [ "$name" = folder-deleted ] && wrapper=(sh -c 'rmdir "$PWD" && exec "$@"' sh)
     launch "$dir" "${wrapper[@]}"

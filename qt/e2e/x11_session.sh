@@ -1,7 +1,8 @@
 # Sourced by the tests that need a real X server: a private Xvfb display,
 # helpers to wait on it, and cleanup of what the test started.
 #
-# A test that lacks a tool exits with 77, which CTest reports as skipped.
+# A test that lacks a tool fails, naming the Debian package to install: a
+# test left out unseen is worse than a red one.
 #
 # Built with sanitizers, every process a test starts, detached ones included
 # (their standard error goes nowhere), reports into one folder; any report
@@ -55,19 +56,14 @@ x11_session_cleanup() {
 }
 trap x11_session_cleanup EXIT
 
-skip() {
-  echo "SKIP: $*"
-  exit 77
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
 }
 
 # need_tool COMMAND PACKAGE
 need_tool() {
-  command -v "$1" >/dev/null || skip "$1 not found (Debian package $2)"
-}
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
+  command -v "$1" >/dev/null || fail "$1 not found: install the Debian package $2"
 }
 
 # Remembers a background process of ours for cleanup.
