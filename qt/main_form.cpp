@@ -27,6 +27,7 @@
 #include "application.h"
 #include "design_scaling.h"
 #include "form_keyboard.h"
+#include "ui_main_form.h"
 #include "window_placement.h"
 
 tcollection::TemplateLines* Templates[2] = {nullptr, nullptr};
@@ -41,19 +42,19 @@ int ScreenDpi() {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* owner) : QWidget(owner) {
+TForm1::TForm1(QWidget* owner) : QWidget(owner), ui_(std::make_unique<Ui::TForm1>()) {
   Form1 = this;
-  ui.setupUi(this);
-  Label1 = ui.Label1;
-  Edit1 = ui.Edit1;
-  Label2 = ui.Label2;
-  PageControl1 = ui.PageControl1;
-  TabSheet1 = ui.TabSheet1;
-  TabSheet2 = ui.TabSheet2;
-  Memo1 = ui.Memo1;
-  Memo2 = ui.Memo2;
-  Button1 = ui.Button1;
-  Button2 = ui.Button2;
+  ui_->setupUi(this);
+  Label1 = ui_->Label1;
+  Edit1 = ui_->Edit1;
+  Label2 = ui_->Label2;
+  PageControl1 = ui_->PageControl1;
+  TabSheet1 = ui_->TabSheet1;
+  TabSheet2 = ui_->TabSheet2;
+  Memo1 = ui_->Memo1;
+  Memo2 = ui_->Memo2;
+  Button1 = ui_->Button1;
+  Button2 = ui_->Button2;
 
   Memo1->setAccessibleName(PageControl1->tabText(0));
   Memo2->setAccessibleName(PageControl1->tabText(1));

@@ -1,16 +1,24 @@
 // Unit Main: the main window and the two templates it shows.
 #pragma once
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QWidget>
 #include <array>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "memo.h"
 #include "tcollection/generator.h"
 #include "text_codec.h"
-#include "ui_main_form.h"
+
+namespace Ui {
+class TForm1;
+}
 
 // The .cpp template (Templates[0], "CPP.txt") and the .h template
 // (Templates[1], "H.txt"). Null until FormCreate loads them; the window's
@@ -69,7 +77,7 @@ class TForm1 : public QWidget {
   void Regenerate(int index);
   void RunPendingRegeneration();
 
-  Ui::TForm1 ui;
+  std::unique_ptr<Ui::TForm1> ui_;
   // Each template is shown in the encoding its bytes are in; decided once.
   std::array<std::optional<TextCodec>, 2> codecs_;
   // Rendered into again on every change, so a keystroke allocates nothing
