@@ -36,10 +36,10 @@ inline long ResidentKb() {
 // Watches a window for its first paint. The paint event arrives before the
 // window and its children draw; the timer fires once that drawing and the
 // flush that follows it are done. Prints "startup_ms=… rss_kb=…", after the
-// marks, and quits.
+// marks, and quits unless told to stay (for a probe watching from outside).
 class FirstPaintProbe : public QObject {
  public:
-  FirstPaintProbe() = default;
+  explicit FirstPaintProbe(bool stay = false) : stay_(stay) {}
   void Watch(QWidget* window) { window->installEventFilter(this); }
 
   // Names a moment of start-up, reported as NAME_ms= from the launch too.
@@ -56,13 +56,14 @@ class FirstPaintProbe : public QObject {
         for (const auto& [name, at] : marks_) std::printf("%s_ms=%.3f ", name, (at - from) / 1e6);
         std::printf("startup_ms=%.3f rss_kb=%ld\n", (end - from) / 1e6, ResidentKb());
         std::fflush(stdout);
-        QCoreApplication::quit();
+        if (!stay_) QCoreApplication::quit();
       });
     }
     return false;
   }
 
  private:
+  bool stay_;
   bool seen_ = false;
   std::vector<std::pair<const char*, long long>> marks_;
 };

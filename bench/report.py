@@ -13,7 +13,11 @@ import subprocess
 import sys
 import time
 
+import x11_rows
+
 MIB = 1 << 20
+# The groups of rows, in the order they run.
+PARTS = ("generator", "cli", "offscreen", "x11")
 
 
 def median_ms(runs):
@@ -125,7 +129,8 @@ def start_process(program, cwd, env):
 
 
 def startup_rows(bin_dir, tmp, templates, runs):
-    """Start-up to the first paint and resident memory, against a bare window."""
+    """Start-up to the first paint and resident memory, against a bare window,
+    offscreen."""
     env = qt_env(tmp)
     window = os.path.join(bin_dir, "startup_window")
     bare = os.path.join(bin_dir, "startup_bare")
@@ -141,20 +146,45 @@ def startup_rows(bin_dir, tmp, templates, runs):
     ratio = statistics.median(ms[window]) / statistics.median(ms[bare])
     extra_mb = (statistics.median(rss[window]) - statistics.median(rss[bare])) / 1024
     return [
-        ("start-up to the first painted window, sample templates",
+        ("start-up to the first painted window, sample templates, offscreen",
          f"{ratio:.2f} x bare window ({statistics.median(ms[window]):.1f} vs "
          f"{statistics.median(ms[bare]):.1f} ms)",
          "<= 1.2 x bare window", ratio <= 1.2),
         ("resident memory after the first paint, sample templates",
          f"bare + {extra_mb:.1f} MB ({statistics.median(rss[window]) / 1024:.1f} vs "
          f"{statistics.median(rss[bare]) / 1024:.1f} MB)",
-         "<= bare + 10 MB", extra_mb <= 10),
+         "<= bare + 3 MB", extra_mb <= 3),
     ]
+
+
+def big_memory_rows(bin_dir, tmp, templates, runs):
+    """Resident memory after the first paint with a 100 MiB .cpp template."""
+    env = qt_env(tmp)
+    folder = os.path.join(tmp, "big")
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run([os.path.join(bin_dir, "make-bench-template"), "dense", "100",
+                    os.path.join(folder, "CPP.txt")], check=True, capture_output=True, text=True)
+    shutil.copy(os.path.join(templates, "H.txt"), folder)
+    size_mb = os.path.getsize(os.path.join(folder, "CPP.txt")) / MIB
+    window = os.path.join(bin_dir, "startup_window")
+    bare = os.path.join(bin_dir, "startup_bare")
+    rss = {window: [], bare: []}
+    for i in range(runs):
+        for program in ([window, bare] if i % 2 else [bare, window]):
+            rss[program].append(start_process(program, folder, env)[1])
+    shutil.rmtree(folder)
+    ours, bare_kb = statistics.median(rss[window]), statistics.median(rss[bare])
+    extra = (ours - bare_kb) / 1024
+    return [("resident memory after the first paint, 100 MiB template",
+             f"bare + {extra:.0f} MB = {extra / size_mb:.2f} x the template "
+             f"({ours / 1024:.0f} vs {bare_kb / 1024:.0f} MB)",
+             "<= bare + 2.5 x the template", extra <= 2.5 * size_mb)]
 
 
 def print_table(rows):
     header = ("work", "measured", "goal", "met?")
-    table = [header] + [(w, m, g, "yes" if ok else "NO") for w, m, g, ok in rows]
+    table = [header] + [(w, m, g, "-" if ok is None else "yes" if ok else "NO")
+                        for w, m, g, ok in rows]
     widths = [max(len(r[i]) for r in table) for i in range(4)]
     for n, r in enumerate(table):
         print("| " + " | ".join(c.ljust(widths[i]) for i, c in enumerate(r)) + " |")
@@ -168,21 +198,31 @@ def main():
     parser.add_argument("--tmp", required=True, help="a scratch folder with room for 250 MB")
     parser.add_argument("--templates", required=True, help="the sample templates' folder")
     parser.add_argument("--quick", action="store_true", help="fewer repetitions")
+    parser.add_argument("--only", help="a comma-separated choice of " + ",".join(PARTS))
     args = parser.parse_args()
 
     if shutil.disk_usage(args.tmp).free < 400 * MIB:
         sys.exit(f"report.py: need 400 MB free in {args.tmp} for the 100 MiB templates")
     reps = 5 if args.quick else 15
+    only = set(args.only.split(",")) if args.only else set(PARTS)
+    if not only <= set(PARTS):
+        sys.exit(f"report.py: --only takes some of {','.join(PARTS)}")
     rows = []
-    rows += generator_rows(args.bin, reps)
-    rows += cli_rows(args.bin, args.tmp, reps)
-    if os.path.exists(os.path.join(args.bin, "window_bench")):
+    if "generator" in only:
+        rows += generator_rows(args.bin, reps)
+    if "cli" in only:
+        rows += cli_rows(args.bin, args.tmp, reps)
+    if not os.path.exists(os.path.join(args.bin, "window_bench")):
+        print("report.py: no window in this build; its benchmarks are left out", file=sys.stderr)
+        only -= {"offscreen", "x11"}
+    if "offscreen" in only:
         rows += keystroke_rows(args.bin, args.tmp, args.templates, 41 if args.quick else 201)
         rows += startup_rows(args.bin, args.tmp, args.templates, 11 if args.quick else 31)
-    else:
-        print("report.py: no window in this build; its benchmarks are left out", file=sys.stderr)
+        rows += big_memory_rows(args.bin, args.tmp, args.templates, 3 if args.quick else 5)
+    if "x11" in only:
+        rows += x11_rows.rows(args.bin, args.tmp, args.templates, args.quick)
     print_table(rows)
-    return 0 if all(ok for *_, ok in rows) else 1
+    return 0 if all(ok is not False for *_, ok in rows) else 1
 
 
 if __name__ == "__main__":
@@ -194,6 +234,8 @@ if __name__ == "__main__":
                  f"{failure.returncode}" + (f": {detail[-1]}" if detail else ""))
     except FileNotFoundError as missing:
         sys.exit(f"report.py: {missing.filename} not found (build the release preset first)")
+    except RuntimeError as failure:
+        sys.exit(f"report.py: {failure}")
     except subprocess.TimeoutExpired as failure:
         sys.exit(f"report.py: {os.path.basename(failure.cmd[0])} did not finish in "
                  f"{failure.timeout:g} s")

@@ -1,8 +1,9 @@
 // The yardstick for start-up: a bare Qt window of the same size, one QWidget
-// holding a QLabel.
+// holding a QLabel. With --stay it runs on after its first paint.
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
+#include <cstring>
 
 #include "first_paint.h"
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
   window.resize(515, 353);
   QLabel label(QStringLiteral("TCollection"), &window);
   label.move(16, 8);
-  tcollection::bench::FirstPaintProbe probe;
+  tcollection::bench::FirstPaintProbe probe(argc > 1 && std::strcmp(argv[1], "--stay") == 0);
   probe.Watch(&window);
   window.show();
   return app.exec();
