@@ -67,9 +67,9 @@ void BM_KeystrokeBothMemos(benchmark::State& state) {
   int which = 0;
   for (auto _ : state) {
     for (Memo* memo : {&cpp, &h}) {
-      memo->view->beginUpdate();
+      memo->view->BeginUpdate();
       memo->view->setText(memo->texts[which]);
-      memo->view->endUpdate();
+      memo->view->EndUpdate();
       memo->view->viewport()->repaint();
     }
     which ^= 1;
@@ -125,7 +125,7 @@ void BM_SelectAllText(benchmark::State& state) {
   showMemo(memo, static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     memo.view->selectAll();
-    benchmark::DoNotOptimize(memo.view->selectedText());
+    benchmark::DoNotOptimize(memo.view->SelectedText());
   }
 }
 BENCHMARK(BM_SelectAllText)->Arg(300)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

@@ -5,10 +5,12 @@
 //            converted.
 //   lines    On the first show and on every change of Edit1, Regenerate
 //            renders each list with the name typed (encoded by that
-//            template's TextCodec, the one place where bytes meet Qt text)
-//            into a buffer kept per memo: every line ended by CR LF.
-//   text     Memo::SetText hands those bytes to the memo's TextView, which
-//            keeps them once and decodes only the lines it draws.
+//            template's TextCodec, the one place where bytes meet Qt text):
+//            every line ended by CR LF. A name that leaves the text as it
+//            was renders nothing.
+//   text     Memo::FillText has the render write straight into the memo's
+//            TextView, which holds the only copy of the text and decodes
+//            only the lines it draws.
 //   tabs     Memo1 on TabSheet1 shows the .cpp, Memo2 on TabSheet2 the .h;
 //            both are regenerated whichever tab is in front.
 //   clipboard  Button1Click selects all of the memo in front and copies it,
@@ -171,8 +173,8 @@ void TForm1::Regenerate(int index) {
   // "H.txt" is never read when "CPP.txt" is missing; its tab stays empty.
   if (!lines) return;
   const auto slot = static_cast<std::size_t>(index);
-  Memo memo = MemoFor(index);
-  MemoUpdate update(memo);
+  tcollection::Memo memo = MemoFor(index);
+  tcollection::MemoUpdate update(memo);
   std::optional<TextCodec>& codec = codecs_[slot];
   if (!codec) {
     codec = TextCodec::ForText(lines->JoinedText());
@@ -180,7 +182,21 @@ void TForm1::Regenerate(int index) {
   }
   // The name in the template's own encoding, read afresh for each memo.
   const std::string className = codec->Encode(Edit1->text());
-  std::string& rendered = rendered_[slot];
-  tcollection::RenderTemplate(*lines, className, rendered, codec->LeadBytes());
-  memo.SetText(rendered);
+  RenderedFor& last = rendered_[slot];
+  // How many placeholders a template holds does not depend on the name, so
+  // the text stays as it is for the same name, or for any when it has none.
+  if (last.className && (*last.className == className || last.placeholders == 0)) return;
+  last.className.reset();  // until this render has succeeded
+  std::size_t size = 0;
+  memo.FillText([&](std::string& out) {
+    tcollection::RenderTemplate(*lines, className, out, codec->LeadBytes());
+    size = out.size();
+  });
+  // Each placeholder changed the size by the name's length less its own.
+  const auto grown = static_cast<std::ptrdiff_t>(size) -
+                     static_cast<std::ptrdiff_t>(lines->JoinedText().size());
+  const auto perName = static_cast<std::ptrdiff_t>(className.size()) -
+                       static_cast<std::ptrdiff_t>(tcollection::ItemClassTag.size());
+  if (!last.placeholders && perName != 0) last.placeholders = grown / perName;
+  last.className = className;
 }

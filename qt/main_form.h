@@ -56,7 +56,9 @@ class TForm1 : public QWidget {
   void Button1Click(QObject* Sender);
 
   // How the handlers reach Memo1 and Memo2.
-  Memo MemoFor(int pageIndex) const { return Memo(pageIndex == 0 ? Memo1 : Memo2); }
+  tcollection::Memo MemoFor(int pageIndex) const {
+    return tcollection::Memo(pageIndex == 0 ? Memo1 : Memo2);
+  }
 
   // A regeneration that took longer than this makes the next change of the
   // name wait for the event loop, so that the keys typed meanwhile are
@@ -80,9 +82,15 @@ class TForm1 : public QWidget {
   std::unique_ptr<Ui::TForm1> ui_;
   // Each template is shown in the encoding its bytes are in; decided once.
   std::array<std::optional<TextCodec>, 2> codecs_;
-  // Rendered into again on every change, so a keystroke allocates nothing
-  // once they have grown to their texts' size.
-  std::array<std::string, 2> rendered_;
+  // What each memo's text was last rendered for: the name in its template's
+  // encoding (none before the first render and after a failed one), and the
+  // template's number of placeholders, known from the first render with a
+  // name not as long as the placeholder.
+  struct RenderedFor {
+    std::optional<std::string> className;
+    std::optional<std::ptrdiff_t> placeholders;
+  };
+  std::array<RenderedFor, 2> rendered_;
   std::chrono::nanoseconds budget_ = FrameBudget;
   bool lastRegenerationSlow_ = false;
   bool regenerationPending_ = false;

@@ -1,11 +1,7 @@
 #include "memo.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+namespace tcollection {
 
-QString Memo::Text() const { return view_->textBetween({0, 0}, view_->endPosition()); }
+QString Memo::Text() const { return view_->TextBetween({0, 0}, view_->EndPosition()); }
 
-void Memo::CopyToClipboard() const {
-  if (!view_->hasSelection()) return;
-  QGuiApplication::clipboard()->setText(view_->selectedText());
-}
+}  // namespace tcollection

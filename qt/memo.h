@@ -3,40 +3,45 @@
 #pragma once
 
 #include <QString>
-#include <string_view>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "textview.h"
 
+namespace tcollection {
+
 class Memo {
  public:
-  using Decoder = tcollection::TextView::Decoder;
+  using Decoder = TextView::Decoder;
 
-  explicit Memo(tcollection::TextView* view) : view_(view) {}
+  explicit Memo(TextView* view) : view_(view) {}
 
-  void SetDecoder(Decoder decoder) { view_->setDecoder(std::move(decoder)); }
+  void SetDecoder(Decoder decoder) { view_->SetDecoder(std::move(decoder)); }
 
   // Nothing is laid out or repainted from the outermost BeginUpdate to its
   // EndUpdate.
-  void BeginUpdate() { view_->beginUpdate(); }
-  void EndUpdate() { view_->endUpdate(); }
+  void BeginUpdate() { view_->BeginUpdate(); }
+  void EndUpdate() { view_->EndUpdate(); }
 
   // The same text again leaves the view, its selection and scrolling as they
   // are.
-  void SetText(std::string_view bytes) { view_->setText(bytes); }
+  void SetText(std::string bytes) { view_->SetText(std::move(bytes)); }
+  // Renders a new text straight into the view's storage.
+  void FillText(const std::function<void(std::string& bytes)>& fill) { view_->FillText(fill); }
   // Decoded on each call, line breaks exactly as in the bytes.
   QString Text() const;
 
-  void SelectAll() { view_->selectAll(); }
-  QString SelectedText() const { return view_->selectedText(); }
+  void SelectAll() { view_->SelectAll(); }
+  QString SelectedText() const { return view_->SelectedText(); }
   // Puts the selected text on the clipboard; with nothing selected the
   // clipboard keeps what it holds, as a Windows memo's copy does.
-  void CopyToClipboard() const;
+  void CopyToClipboard() const { view_->Copy(); }
 
-  tcollection::TextView* View() const { return view_; }
+  TextView* View() const { return view_; }
 
  private:
-  tcollection::TextView* view_;
+  TextView* view_;
 };
 
 // Keeps a memo's repainting suspended for a scope.
@@ -50,3 +55,5 @@ class MemoUpdate {
  private:
   Memo memo_;
 };
+
+}  // namespace tcollection

@@ -1,17 +1,14 @@
 // The layers that stand in for what Qt's widgets lack: anchors, the
-// design-resolution scaling rule, centring, and memo repaint suspension.
+// design-resolution scaling rule and centring.
 #include <gtest/gtest.h>
 
-#include <QClipboard>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QTabWidget>
 
 #include "anchor_layout.h"
 #include "design_scaling.h"
-#include "memo.h"
 #include "ui_main_form.h"
 #include "window_placement.h"
 
@@ -90,66 +87,6 @@ TEST_F(DesignScaling, At120DpiControlsAndTheirFontsGrowByTheWindowFont) {
   EXPECT_EQ(ui.PageControl1->geometry(), QRect(scaled(16), scaled(56), scaled(481), scaled(249)));
   EXPECT_EQ(ui.Button1->geometry(), QRect(scaled(336), scaled(24), scaled(75), scaled(23)));
   EXPECT_EQ(form.size(), QSize(scaled(507), scaled(326)));
-}
-
-std::string NumberedLines(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\r\n";
-  return text;
-}
-
-TEST(MemoUpdates, LayingOutWaitsForTheOutermostEnd) {
-  tcollection::TextView view;
-  view.resize(473, 221);
-  Memo memo(&view);
-  const int before = view.verticalScrollBar()->maximum();
-  memo.BeginUpdate();
-  memo.BeginUpdate();
-  memo.SetText(NumberedLines(1000));
-  memo.EndUpdate();
-  EXPECT_EQ(view.verticalScrollBar()->maximum(), before);
-  memo.EndUpdate();
-  EXPECT_GT(view.verticalScrollBar()->maximum(), 900);
-  memo.EndUpdate();  // unbalanced: no effect
-  memo.SetText(NumberedLines(10));
-  EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
-  {
-    MemoUpdate update(memo);
-    memo.SetText(NumberedLines(1000));
-    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
-  }
-  EXPECT_GT(view.verticalScrollBar()->maximum(), 900);
-}
-
-TEST(MemoText, WholeAndPartialTextsKeepEveryLineBreak) {
-  tcollection::TextView view;
-  Memo memo(&view);
-  memo.SetDecoder([](std::string_view bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  });
-  memo.SetText("ab\r\ncd\ne\xE9\rf\r\n");
-  EXPECT_EQ(memo.Text(), QString::fromUtf8("ab\r\ncd\neé\rf\r\n"));
-  view.setSelection({0, 1}, {2, 1});
-  EXPECT_EQ(memo.SelectedText(), QStringLiteral("b\r\ncd\ne"));
-  memo.SelectAll();
-  EXPECT_EQ(memo.SelectedText(), memo.Text());
-}
-
-TEST(MemoText, CopyWithNothingSelectedLeavesTheClipboard) {
-  tcollection::TextView view;
-  Memo memo(&view);
-  memo.SetText("ab\r\n");
-  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-  memo.CopyToClipboard();
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
-  memo.SetText("");
-  memo.SelectAll();
-  memo.CopyToClipboard();
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << "empty text";
-  memo.SetText("ab\r\n");
-  memo.SelectAll();
-  memo.CopyToClipboard();
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ab\r\n"));
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ QFont WithPixelSize(QFont font, int pixels) {
 }
 
 bool AllSelected(const tcollection::TextView* memo) {
-  return memo->anchorPosition() == tcollection::TextPosition{0, 0} &&
-         memo->cursorPosition() == memo->endPosition();
+  return memo->AnchorPosition() == tcollection::TextPosition{0, 0} &&
+         memo->CursorPosition() == memo->EndPosition();
 }
 
 TEST_F(WindowTest, FirstAppearanceShowsBothTextsWithTheNameSelected) {
@@ -73,7 +73,7 @@ TEST_F(WindowTest, MemosAreFramedReadOnlyUnwrappedAndNamedAfterTheirTabs) {
     EXPECT_NE(memo->frameShape(), QFrame::NoFrame) << page;
     EXPECT_EQ(memo->viewport()->backgroundRole(), QPalette::Base) << page;
     // No wrap: a long line stays one line and scrolls sideways.
-    EXPECT_EQ(memo->lineCount(), page == 0 ? 5u : 3u) << page;
+    EXPECT_EQ(memo->LineCount(), page == 0 ? 5u : 3u) << page;
     EXPECT_GT(memo->horizontalScrollBar()->maximum(), 0) << page;
 
     const QString before = w.MemoFor(page).Text();
@@ -342,7 +342,7 @@ TEST_F(WindowTest, MissingCppShowsItsBoxBeforeTheWindowAndReadsNoHeader) {
   w.PageControl1->setCurrentIndex(1);
   QTest::mouseClick(w.Button1, Qt::LeftButton);
   EXPECT_EQ(boxes.size(), 1) << "the missing header list is no further error";
-  EXPECT_TRUE(w.Memo2->text().empty());
+  EXPECT_TRUE(w.Memo2->Text().empty());
 }
 
 TEST_F(WindowTest, MissingHeaderLeavesTheCppTabWorking) {

@@ -139,12 +139,27 @@ TEST_F(RegenerationTest, AMemoWhoseTextStaysTheSameIsLeftAsItIs) {
   TForm1& w = Open();
   const TextPosition anchor{1, 2};
   const TextPosition cursor{2, 3};
-  w.Memo2->setSelection(anchor, cursor);
-  w.Memo1->setSelection({0, 1}, {1, 1});
+  w.Memo2->SetSelection(anchor, cursor);
+  w.Memo1->SetSelection({0, 1}, {1, 1});
   QTest::keyClicks(w.Edit1, "TOther");
-  EXPECT_EQ(w.Memo2->anchorPosition(), anchor);
-  EXPECT_EQ(w.Memo2->cursorPosition(), cursor);
-  EXPECT_FALSE(w.Memo1->hasSelection()) << "a new text clears the selection";
+  EXPECT_EQ(w.Memo2->AnchorPosition(), anchor);
+  EXPECT_EQ(w.Memo2->CursorPosition(), cursor);
+  EXPECT_FALSE(w.Memo1->HasSelection()) << "a new text clears the selection";
+}
+
+TEST_F(RegenerationTest, ANameThatEncodesAsTheLastOneLeavesTheMemoAsItIs) {
+  // Windows-1251 bytes, so the names below both become "T?" in the template.
+  WriteFile("H.txt", "// \xC7\xE0\xE3 [item_class]\r\n#define [item_class]H\r\n");
+  TForm1& w = Open();
+  w.Edit1->setText(QString::fromUtf8("T中"));
+  ASSERT_EQ(w.MemoFor(1).Text(), QString::fromUtf8("// Заг T?\r\n#define T?H\r\n"));
+  w.Memo2->SetSelection({0, 1}, {1, 2});
+  w.Edit1->setText(QString::fromUtf8("T文"));
+  EXPECT_EQ(w.Memo2->AnchorPosition(), (TextPosition{0, 1}));
+  EXPECT_EQ(w.Memo2->CursorPosition(), (TextPosition{1, 2}));
+  w.Edit1->setText(QString::fromUtf8("T文x"));
+  EXPECT_EQ(w.MemoFor(1).Text(), QString::fromUtf8("// Заг T?x\r\n#define T?xH\r\n"));
+  EXPECT_FALSE(w.Memo2->HasSelection()) << "a new text clears the selection";
 }
 
 TEST_F(RegenerationTest, TypingOneKeyRepaintsOnlyTheEditBoxAndTheMemoInFront) {
@@ -254,8 +269,8 @@ TEST_F(RegenerationTest, ALargeTemplateMakesTheNextKeysWait) {
   QCoreApplication::processEvents();
   EXPECT_EQ(regenerations, 1);
   EXPECT_EQ(w.MemoFor(1).Text(), QStringLiteral("// Заголовок TAB\r\n#define TABH\r\n"));
-  EXPECT_EQ(w.Memo1->lineCount(), 3'000'001u);
-  EXPECT_EQ(w.Memo1->textBetween({2'999'999, 0}, {3'000'000, 0}), QStringLiteral("TAB\r\n"));
+  EXPECT_EQ(w.Memo1->LineCount(), 3'000'001u);
+  EXPECT_EQ(w.Memo1->TextBetween({2'999'999, 0}, {3'000'000, 0}), QStringLiteral("TAB\r\n"));
 }
 
 TEST_F(RegenerationTest, APendingRegenerationDiesWithTheWindow) {

@@ -16,19 +16,19 @@ CellMetrics::CellMetrics(const QFont& font) : font_(font), metrics_(font_) {
   for (char32_t c = 0; c < ascii_.size(); ++c) {
     // Control characters show as a blank cell rather than vanish, so the
     // selection still visibly covers them.
-    ascii_[c] = (c < 0x20 || c == 0x7f) ? Info{1, false, 0} : measure(c);
+    ascii_[c] = (c < 0x20 || c == 0x7f) ? Info{1, false, 0} : Measure(c);
   }
 }
 
-CellMetrics::Info CellMetrics::otherInfo(char32_t codePoint) const {
+CellMetrics::Info CellMetrics::OtherInfo(char32_t codePoint) const {
   const auto it = others_.constFind(codePoint);
   if (it != others_.constEnd()) return *it;
-  const Info info = measure(codePoint);
+  const Info info = Measure(codePoint);
   others_.insert(codePoint, info);
   return info;
 }
 
-CellMetrics::Info CellMetrics::measure(char32_t codePoint) const {
+CellMetrics::Info CellMetrics::Measure(char32_t codePoint) const {
   // horizontalAdvance of a string goes through font fallback, so this is
   // the width of whichever glyph will really be drawn.
   const qreal advance = metrics_.horizontalAdvance(QString::fromUcs4(&codePoint, 1));

@@ -17,22 +17,22 @@ class CellMetrics {
  public:
   explicit CellMetrics(const QFont& font);
 
-  const QFont& font() const { return font_; }
-  qreal cellWidth() const { return cellWidth_; }
-  int lineHeight() const { return lineHeight_; }
-  int ascent() const { return ascent_; }
+  const QFont& Font() const { return font_; }
+  qreal CellWidth() const { return cellWidth_; }
+  int LineHeight() const { return lineHeight_; }
+  int Ascent() const { return ascent_; }
 
   // Cells the character takes: 1 for the font's own characters, more for a
   // wider fallback glyph, 0 for one that draws nothing (U+FEFF, ZWSP).
-  int cells(char32_t codePoint) const { return info(codePoint).cells; }
+  int Cells(char32_t codePoint) const { return Lookup(codePoint).cells; }
 
   // True when the character may be drawn in one run with its neighbours:
   // its glyph is the font's own and exactly one cell wide, so a run of them
   // lands on the grid.
-  bool joinsRuns(char32_t codePoint) const { return info(codePoint).joinsRuns; }
+  bool JoinsRuns(char32_t codePoint) const { return Lookup(codePoint).joinsRuns; }
 
   // The width of the glyph that draws the character, fallback included.
-  qreal advance(char32_t codePoint) const { return info(codePoint).advance; }
+  qreal Advance(char32_t codePoint) const { return Lookup(codePoint).advance; }
 
  private:
   struct Info {
@@ -40,12 +40,12 @@ class CellMetrics {
     bool joinsRuns = false;
     float advance = 0;
   };
-  Info info(char32_t codePoint) const {
+  Info Lookup(char32_t codePoint) const {
     if (codePoint < ascii_.size()) return ascii_[codePoint];
-    return otherInfo(codePoint);
+    return OtherInfo(codePoint);
   }
-  Info otherInfo(char32_t codePoint) const;
-  Info measure(char32_t codePoint) const;
+  Info OtherInfo(char32_t codePoint) const;
+  Info Measure(char32_t codePoint) const;
 
   QFont font_;
   QFontMetricsF metrics_;

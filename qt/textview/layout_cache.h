@@ -19,28 +19,28 @@ class LayoutCache {
   LayoutCache(std::size_t maxLayouts, qsizetype maxUnits)
       : maxLayouts_(maxLayouts), maxUnits_(maxUnits) {}
 
-  LayoutPtr find(std::size_t line) {
+  LayoutPtr Find(std::size_t line) {
     if (const auto it = current_.find(line); it != current_.end()) return it->second;
     const auto it = previous_.find(line);
     if (it == previous_.end()) return nullptr;
     LayoutPtr layout = it->second;
     previous_.erase(it);
-    currentUnits_ += layout->length();
+    currentUnits_ += layout->Length();
     current_.emplace(line, layout);
     return layout;
   }
 
-  void insert(std::size_t line, LayoutPtr layout) {
-    if (current_.size() >= maxLayouts_ || currentUnits_ + layout->length() > maxUnits_) {
+  void Insert(std::size_t line, LayoutPtr layout) {
+    if (current_.size() >= maxLayouts_ || currentUnits_ + layout->Length() > maxUnits_) {
       previous_ = std::move(current_);
       current_.clear();
       currentUnits_ = 0;
     }
-    currentUnits_ += layout->length();
+    currentUnits_ += layout->Length();
     current_.emplace(line, std::move(layout));
   }
 
-  void clear() {
+  void Clear() {
     current_.clear();
     previous_.clear();
     currentUnits_ = 0;

@@ -61,7 +61,7 @@ class BreakCollector {
 
 }  // namespace
 
-void LineIndex::rebuild(std::string_view text) {
+void LineIndex::Rebuild(std::string_view text) {
   text_ = text;
   starts_.clear();  // keeps the capacity: a rebuilt text rarely grows much
   starts_.push_back(0);
@@ -93,25 +93,25 @@ void LineIndex::rebuild(std::string_view text) {
   starts_.push_back(size);
 }
 
-std::size_t LineIndex::contentEnd(std::size_t index) const {
+std::size_t LineIndex::ContentEnd(std::size_t index) const {
   std::size_t end = starts_[index + 1];
-  if (index + 1 == lineCount()) return end;
+  if (index + 1 == LineCount()) return end;
   // Not the last line, so a break of one or two bytes precedes `end`.
   --end;
   if (text_[end] == '\n' && end > starts_[index] && text_[end - 1] == '\r') --end;
   return end;
 }
 
-std::string_view LineIndex::line(std::size_t index) const {
-  return text_.substr(starts_[index], contentEnd(index) - starts_[index]);
+std::string_view LineIndex::Line(std::size_t index) const {
+  return text_.substr(starts_[index], ContentEnd(index) - starts_[index]);
 }
 
-std::string_view LineIndex::lineBreak(std::size_t index) const {
-  const std::size_t end = contentEnd(index);
+std::string_view LineIndex::LineBreak(std::size_t index) const {
+  const std::size_t end = ContentEnd(index);
   return text_.substr(end, starts_[index + 1] - end);
 }
 
-std::vector<std::size_t> LineIndex::longestLines() const {
+std::vector<std::size_t> LineIndex::LongestLines() const {
   std::vector<Entry> entries = longest_;
   std::sort(entries.begin(), entries.end(), ranksBefore);
   std::vector<std::size_t> result;

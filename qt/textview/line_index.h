@@ -14,23 +14,23 @@ class LineIndex {
  public:
   // Indexes `text` in one pass. The view must stay valid (and unchanged)
   // for as long as this index is used with it.
-  void rebuild(std::string_view text);
+  void Rebuild(std::string_view text);
 
-  std::size_t lineCount() const { return starts_.size() - 1; }
+  std::size_t LineCount() const { return starts_.size() - 1; }
 
   // The line's bytes, without its break.
-  std::string_view line(std::size_t index) const;
+  std::string_view Line(std::size_t index) const;
   // The break that ends the line: "\r\n", "\n", "\r", or empty for the last.
-  std::string_view lineBreak(std::size_t index) const;
-  std::size_t lineStart(std::size_t index) const { return starts_[index]; }
+  std::string_view LineBreak(std::size_t index) const;
+  std::size_t LineStart(std::size_t index) const { return starts_[index]; }
 
-  // Lines tracked by longestLines().
+  // Lines tracked by LongestLines().
   static constexpr std::size_t LongestTracked = 16;
 
   // Up to LongestTracked lines with the most bytes, longest first (earlier
   // first on ties). Byte count is what the index knows for free; callers
   // measure these candidates to find the widest line.
-  std::vector<std::size_t> longestLines() const;
+  std::vector<std::size_t> LongestLines() const;
 
  private:
   std::string_view text_;
@@ -41,7 +41,7 @@ class LineIndex {
   // shortest of them.
   std::vector<std::pair<std::size_t, std::size_t>> longest_{{0, 0}};
 
-  std::size_t contentEnd(std::size_t index) const;
+  std::size_t ContentEnd(std::size_t index) const;
 };
 
 }  // namespace tcollection

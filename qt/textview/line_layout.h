@@ -30,32 +30,32 @@ class LineLayout {
 
   LineLayout(QString text, const CellMetrics& metrics);
 
-  const QString& text() const { return text_; }
-  qsizetype length() const { return text_.size(); }
-  qint64 columns() const { return columns_; }
+  const QString& Text() const { return text_; }
+  qsizetype Length() const { return text_.size(); }
+  qint64 Columns() const { return columns_; }
 
   // The cluster starting at `index`, which must be a cluster boundary.
-  Cluster clusterAt(qsizetype index) const;
-  Cluster next(const Cluster& cluster) const {
-    return scan(cluster.index + cluster.length, cluster.column + cluster.cells);
+  Cluster ClusterAt(qsizetype index) const;
+  Cluster Next(const Cluster& cluster) const {
+    return Scan(cluster.index + cluster.length, cluster.column + cluster.cells);
   }
   // The first cluster that reaches past `column`, or the end of the line.
-  Cluster clusterAtColumn(qint64 column) const;
+  Cluster ClusterAtColumn(qint64 column) const;
 
-  qint64 columnOf(qsizetype boundary) const { return clusterAt(boundary).column; }
+  qint64 ColumnOf(qsizetype boundary) const { return ClusterAt(boundary).column; }
   // The boundary nearest to a (fractional) column: where a click lands.
-  qsizetype boundaryNearColumn(qreal column) const;
+  qsizetype BoundaryNearColumn(qreal column) const;
   // The last boundary at or before `index`, and the neighbouring ones.
-  qsizetype boundaryAtOrBefore(qsizetype index) const;
-  qsizetype previousBoundary(qsizetype index) const;
-  qsizetype nextBoundary(qsizetype index) const;
+  qsizetype BoundaryAtOrBefore(qsizetype index) const;
+  qsizetype PreviousBoundary(qsizetype index) const;
+  qsizetype NextBoundary(qsizetype index) const;
 
   // The run of word characters, of blanks or of punctuation around
   // `index`: what a double-click selects.
-  std::pair<qsizetype, qsizetype> wordAround(qsizetype index) const;
+  std::pair<qsizetype, qsizetype> WordAround(qsizetype index) const;
   // Where Ctrl+Right and Ctrl+Left go.
-  qsizetype nextWordStart(qsizetype index) const;
-  qsizetype previousWordStart(qsizetype index) const;
+  qsizetype NextWordStart(qsizetype index) const;
+  qsizetype PreviousWordStart(qsizetype index) const;
 
  private:
   struct Checkpoint {
@@ -64,10 +64,10 @@ class LineLayout {
   };
   static constexpr qsizetype CheckpointSpacing = 256;
 
-  Cluster scan(qsizetype index, qint64 column) const;
-  const Checkpoint& checkpointAtOrBeforeIndex(qsizetype index) const;
-  int wordClass(qsizetype index) const;
-  bool joinsPrevious(qsizetype index) const;
+  Cluster Scan(qsizetype index, qint64 column) const;
+  const Checkpoint& CheckpointAtOrBeforeIndex(qsizetype index) const;
+  int WordClass(qsizetype index) const;
+  bool JoinsPrevious(qsizetype index) const;
 
   QString text_;
   const CellMetrics* metrics_;

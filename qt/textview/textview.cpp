@@ -23,14 +23,14 @@ constexpr qsizetype MaxCachedUnits = qsizetype{8} << 20;
 // the rest count one column per byte until they come into view.
 constexpr std::size_t MeasuredCandidateBytes = std::size_t{4} << 20;
 
-QFont defaultFont() {
+QFont DefaultFont() {
   QFont font(QStringLiteral("Courier New"));
   font.setPixelSize(13);
   font.setStyleHint(QFont::TypeWriter);
   return font;
 }
 
-QFont gridFont(QFont font) {
+QFont GridFont(QFont font) {
   // Runs are placed cell by cell; kerning would pull them off the grid.
   font.setKerning(false);
   return font;
@@ -40,17 +40,17 @@ QFont gridFont(QFont font) {
 
 TextView::TextView(QWidget* parent)
     : QAbstractScrollArea(parent),
-      decoder_(utf8Decoder()),
+      decoder_(Utf8Decoder()),
       layouts_(MaxCachedLayouts, MaxCachedUnits) {
-  installTextViewAccessibleFactory();
+  InstallTextViewAccessibleFactory();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
-  setFont(defaultFont());
-  lines_.rebuild(bytes_);
+  setFont(DefaultFont());
+  lines_.Rebuild(bytes_);
   // Nothing to scroll yet; the steps follow once the font is measured.
   verticalScrollBar()->setRange(0, 0);
   horizontalScrollBar()->setRange(0, 0);
@@ -58,7 +58,7 @@ TextView::TextView(QWidget* parent)
 
 TextView::~TextView() = default;
 
-TextView::Decoder TextView::utf8Decoder() {
+TextView::Decoder TextView::Utf8Decoder() {
   auto decoder = std::make_shared<QStringDecoder>(
       QStringDecoder::Utf8,
       QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
@@ -67,9 +67,9 @@ TextView::Decoder TextView::utf8Decoder() {
   };
 }
 
-void TextView::setDecoder(Decoder decoder) {
-  decoder_ = decoder ? std::move(decoder) : utf8Decoder();
-  layouts_.clear();
+void TextView::SetDecoder(Decoder decoder) {
+  decoder_ = decoder ? std::move(decoder) : Utf8Decoder();
+  layouts_.Clear();
   lineOffsets_.clear();
   // An owner that sets the decoder with each text does so inside an update;
   // measuring then waits for the end, by when the new text is there.
@@ -78,58 +78,75 @@ void TextView::setDecoder(Decoder decoder) {
     relayoutPending_ = true;
     return;
   }
-  remeasure();
-  relayout();
+  Remeasure();
+  Relayout();
 }
 
-void TextView::remeasure() {
+void TextView::Remeasure() {
   remeasurePending_ = false;
-  measureWidestLine();
-  anchor_ = cursor_ = clamped(cursor_);
+  MeasureWidestLine();
+  anchor_ = cursor_ = Clamped(cursor_);
 }
 
-void TextView::setText(std::string_view bytes) {
-  if (bytes == std::string_view(bytes_)) return;
-  bytes_.assign(bytes.data(), bytes.size());
-  lines_.rebuild(bytes_);
-  layouts_.clear();
+void TextView::SetText(std::string bytes) {
+  if (bytes.size() == bytes_.size() && bytes == bytes_) return;
+  bytes_ = std::move(bytes);
+  TextReplaced();
+}
+
+void TextView::FillText(const std::function<void(std::string& bytes)>& fill) {
+  try {
+    fill(bytes_);
+  } catch (...) {
+    // The index points into storage that `fill` may have moved or half
+    // rewritten: nothing of the old text can be shown any more.
+    bytes_.clear();
+    TextReplaced();
+    throw;
+  }
+  TextReplaced();
+}
+
+void TextView::TextReplaced() {
+  lines_.Rebuild(bytes_);
+  layouts_.Clear();
   lineOffsets_.clear();
-  remeasure();
+  Remeasure();
   preferredColumn_ = -1;
-  relayout();
+  Relayout();
   if (QAccessible::isActive()) {
     QAccessibleEvent event(this, QAccessible::TextUpdated);
     QAccessible::updateAccessibility(&event);
   }
 }
 
-void TextView::beginUpdate() { ++updateDepth_; }
+void TextView::BeginUpdate() { ++updateDepth_; }
 
-void TextView::endUpdate() {
+void TextView::EndUpdate() {
   if (updateDepth_ == 0) return;
   if (--updateDepth_ > 0) return;
-  if (remeasurePending_) remeasure();
+  if (remeasurePending_) Remeasure();
   // An update that changed nothing, such as one that set the same text
   // again, leaves the view unpainted.
   const bool repaint = relayoutPending_ || repaintPending_;
   repaintPending_ = false;
   if (relayoutPending_) {
     relayoutPending_ = false;
-    updateScrollBars();
+    UpdateScrollBars();
   }
   if (repaint) viewport()->update();
 }
 
-void TextView::relayout() {
+void TextView::Relayout() {
   if (updateDepth_ > 0) {
     relayoutPending_ = true;
     return;
   }
-  updateScrollBars();
+  UpdateScrollBars();
   viewport()->update();
 }
 
-void TextView::scheduleRepaint() {
+void TextView::ScheduleRepaint() {
   if (updateDepth_ > 0) {
     repaintPending_ = true;
     return;
@@ -137,22 +154,22 @@ void TextView::scheduleRepaint() {
   viewport()->update();
 }
 
-const CellMetrics& TextView::metrics() const {
-  if (!metrics_) metrics_ = std::make_unique<CellMetrics>(gridFont(font()));
+const CellMetrics& TextView::Metrics() const {
+  if (!metrics_) metrics_ = std::make_unique<CellMetrics>(GridFont(font()));
   return *metrics_;
 }
 
-QString TextView::decodeLine(std::size_t line) const { return decoder_(lines_.line(line)); }
+QString TextView::DecodeLine(std::size_t line) const { return decoder_(lines_.Line(line)); }
 
-TextView::LayoutPtr TextView::layoutOf(std::size_t line) const {
-  if (LayoutPtr cached = layouts_.find(line)) return cached;
-  auto layout = std::make_shared<const LineLayout>(decodeLine(line), metrics());
-  noteLineWidth(layout->columns());
-  layouts_.insert(line, layout);
+TextView::LayoutPtr TextView::LayoutOf(std::size_t line) const {
+  if (LayoutPtr cached = layouts_.Find(line)) return cached;
+  auto layout = std::make_shared<const LineLayout>(DecodeLine(line), Metrics());
+  NoteLineWidth(layout->Columns());
+  layouts_.Insert(line, layout);
   return layout;
 }
 
-void TextView::noteLineWidth(qint64 columns) const {
+void TextView::NoteLineWidth(qint64 columns) const {
   if (columns <= widestColumns_) return;
   widestColumns_ = columns;
   if (!scrollBarsStale_) {
@@ -161,7 +178,7 @@ void TextView::noteLineWidth(qint64 columns) const {
     QMetaObject::invokeMethod(
         const_cast<TextView*>(this),
         [this] {
-          if (scrollBarsStale_) const_cast<TextView*>(this)->updateScrollBars();
+          if (scrollBarsStale_) const_cast<TextView*>(this)->UpdateScrollBars();
         },
         Qt::QueuedConnection);
   }
@@ -169,14 +186,14 @@ void TextView::noteLineWidth(qint64 columns) const {
 
 // The longest lines by bytes are measured; a line that turns out wider
 // when it comes into view widens the range then.
-void TextView::measureWidestLine() {
+void TextView::MeasureWidestLine() {
   qint64 widest = 0;
   std::size_t budget = MeasuredCandidateBytes;
-  for (std::size_t line : lines_.longestLines()) {
-    const std::size_t bytes = lines_.line(line).size();
+  for (std::size_t line : lines_.LongestLines()) {
+    const std::size_t bytes = lines_.Line(line).size();
     if (bytes <= budget) {
       budget -= bytes;
-      widest = std::max(widest, layoutOf(line)->columns());
+      widest = std::max(widest, LayoutOf(line)->Columns());
     } else {
       widest = std::max(widest, static_cast<qint64>(bytes));
     }
@@ -184,43 +201,43 @@ void TextView::measureWidestLine() {
   widestColumns_ = widest;
 }
 
-qsizetype TextView::lineLength(std::size_t line) const { return layoutOf(line)->length(); }
+qsizetype TextView::LineLength(std::size_t line) const { return LayoutOf(line)->Length(); }
 
-TextPosition TextView::endPosition() const {
-  const std::size_t last = lines_.lineCount() - 1;
-  return {last, lineLength(last)};
+TextPosition TextView::EndPosition() const {
+  const std::size_t last = lines_.LineCount() - 1;
+  return {last, LineLength(last)};
 }
 
-TextPosition TextView::clamped(TextPosition position) const {
-  if (position.line >= lines_.lineCount()) return endPosition();
-  return {position.line, layoutOf(position.line)->boundaryAtOrBefore(position.index)};
+TextPosition TextView::Clamped(TextPosition position) const {
+  if (position.line >= lines_.LineCount()) return EndPosition();
+  return {position.line, LayoutOf(position.line)->BoundaryAtOrBefore(position.index)};
 }
 
-int TextView::contentWidth() const {
-  const qreal width = LeftMargin + static_cast<qreal>(widestColumns_) * metrics().cellWidth();
+int TextView::ContentWidth() const {
+  const qreal width = LeftMargin + static_cast<qreal>(widestColumns_) * Metrics().CellWidth();
   return static_cast<int>(std::min<qreal>(std::ceil(width) + CaretWidth + 1, INT_MAX / 2));
 }
 
-int TextView::visibleLineCount() const {
-  return std::max(1, viewport()->height() / metrics().lineHeight());
+int TextView::VisibleLineCount() const {
+  return std::max(1, viewport()->height() / Metrics().LineHeight());
 }
 
-void TextView::updateScrollBars() {
+void TextView::UpdateScrollBars() {
   scrollBarsStale_ = false;
-  const int visible = visibleLineCount();
-  const auto lines = static_cast<qint64>(lines_.lineCount());
+  const int visible = VisibleLineCount();
+  const auto lines = static_cast<qint64>(lines_.LineCount());
   verticalScrollBar()->setRange(0,
                                 static_cast<int>(std::clamp<qint64>(lines - visible, 0, INT_MAX)));
   verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setSingleStep(1);
   const int width = viewport()->width();
-  horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - width));
+  horizontalScrollBar()->setRange(0, std::max(0, ContentWidth() - width));
   horizontalScrollBar()->setPageStep(width);
-  horizontalScrollBar()->setSingleStep(std::max(1, qRound(metrics().cellWidth())));
+  horizontalScrollBar()->setSingleStep(std::max(1, qRound(Metrics().CellWidth())));
 }
 
-qreal TextView::xOfColumn(qint64 column) const {
-  return LeftMargin + static_cast<qreal>(column) * metrics().cellWidth() -
+qreal TextView::XOfColumn(qint64 column) const {
+  return LeftMargin + static_cast<qreal>(column) * Metrics().CellWidth() -
          horizontalScrollBar()->value();
 }
 
@@ -228,20 +245,20 @@ QSize TextView::sizeHint() const { return QSize(473, 221); }
 
 void TextView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  updateScrollBars();
+  UpdateScrollBars();
 }
 
-void TextView::scrollContentsBy(int, int) { scheduleRepaint(); }
+void TextView::scrollContentsBy(int, int) { ScheduleRepaint(); }
 
 void TextView::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
-    layouts_.clear();
+    layouts_.Clear();
     // A font set before anything was measured is measured when first needed.
     if (!metrics_) return;
     metrics_.reset();
-    measureWidestLine();
-    relayout();
+    MeasureWidestLine();
+    Relayout();
   }
 }
 
@@ -256,81 +273,83 @@ void TextView::focusOutEvent(QFocusEvent* event) {
 }
 // Selection
 
-void TextView::setSelection(TextPosition anchor, TextPosition cursor) {
+void TextView::SetSelection(TextPosition anchor, TextPosition cursor) {
   const TextPosition oldAnchor = anchor_;
   const TextPosition oldCursor = cursor_;
-  anchor_ = clamped(anchor);
-  cursor_ = clamped(cursor);
-  selectionChanged(oldAnchor, oldCursor);
+  anchor_ = Clamped(anchor);
+  cursor_ = Clamped(cursor);
+  SelectionChanged(oldAnchor, oldCursor);
 }
 
-void TextView::selectAll() { setSelection({0, 0}, endPosition()); }
+void TextView::SelectAll() { SetSelection({0, 0}, EndPosition()); }
 
-void TextView::selectionChanged(TextPosition oldAnchor, TextPosition oldCursor) {
+void TextView::SelectionChanged(TextPosition oldAnchor, TextPosition oldCursor) {
   if (oldAnchor == anchor_ && oldCursor == cursor_) return;
-  scheduleRepaint();
+  ScheduleRepaint();
   if (!QAccessible::isActive()) return;
   if (oldCursor != cursor_) {
-    QAccessibleTextCursorEvent event(this, static_cast<int>(offsetOf(cursor_)));
+    QAccessibleTextCursorEvent event(this, static_cast<int>(OffsetOf(cursor_)));
     QAccessible::updateAccessibility(&event);
   }
-  const qsizetype a = offsetOf(anchor_);
-  const qsizetype b = offsetOf(cursor_);
+  const qsizetype a = OffsetOf(anchor_);
+  const qsizetype b = OffsetOf(cursor_);
   QAccessibleTextSelectionEvent event(this, static_cast<int>(std::min(a, b)),
                                       static_cast<int>(std::max(a, b)));
   QAccessible::updateAccessibility(&event);
 }
 
-QString TextView::textBetween(TextPosition from, TextPosition to) const {
+QString TextView::TextBetween(TextPosition from, TextPosition to) const {
   if (to < from) std::swap(from, to);
-  from = clamped(from);
-  to = clamped(to);
+  from = Clamped(from);
+  to = Clamped(to);
   QString result;
   // Our encodings never give more UTF-16 units than bytes.
   result.reserve(static_cast<qsizetype>(std::min<std::size_t>(
-      lines_.lineStart(to.line) + lines_.line(to.line).size() - lines_.lineStart(from.line),
+      lines_.LineStart(to.line) + lines_.Line(to.line).size() - lines_.LineStart(from.line),
       1u << 30)));
   // Decoding per line keeps every line break's bytes exactly as they are.
   for (std::size_t line = from.line; line <= to.line; ++line) {
-    const QString text = decodeLine(line);
+    const QString text = DecodeLine(line);
     const qsizetype start = line == from.line ? from.index : 0;
     const qsizetype end = line == to.line ? to.index : text.size();
     result += QStringView(text).mid(start, end - start);
-    if (line < to.line) result += QLatin1StringView(lines_.lineBreak(line));
+    if (line < to.line) result += QLatin1StringView(lines_.LineBreak(line));
   }
   return result;
 }
 
-QString TextView::selectedText() const { return textBetween(anchor_, cursor_); }
+QString TextView::SelectedText() const { return TextBetween(anchor_, cursor_); }
 
-void TextView::copy() { QGuiApplication::clipboard()->setText(selectedText()); }
+void TextView::Copy() {
+  if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
+}
 // Offsets for screen readers
 
-const std::vector<qsizetype>& TextView::lineOffsets() const {
+const std::vector<qsizetype>& TextView::LineOffsets() const {
   if (lineOffsets_.empty()) {
-    const std::size_t count = lines_.lineCount();
+    const std::size_t count = lines_.LineCount();
     lineOffsets_.reserve(count + 1);
     qsizetype offset = 0;
     for (std::size_t line = 0; line < count; ++line) {
       lineOffsets_.push_back(offset);
-      offset += decodeLine(line).size() + static_cast<qsizetype>(lines_.lineBreak(line).size());
+      offset += DecodeLine(line).size() + static_cast<qsizetype>(lines_.LineBreak(line).size());
     }
     lineOffsets_.push_back(offset);
   }
   return lineOffsets_;
 }
 
-qsizetype TextView::offsetOf(TextPosition position) const {
-  return lineOffsets()[position.line] + position.index;
+qsizetype TextView::OffsetOf(TextPosition position) const {
+  return LineOffsets()[position.line] + position.index;
 }
 
-TextPosition TextView::positionOfOffset(qsizetype offset) const {
-  const std::vector<qsizetype>& offsets = lineOffsets();
+TextPosition TextView::PositionOfOffset(qsizetype offset) const {
+  const std::vector<qsizetype>& offsets = LineOffsets();
   if (offset <= 0) return {0, 0};
-  if (offset >= offsets.back()) return endPosition();
+  if (offset >= offsets.back()) return EndPosition();
   const auto it = std::upper_bound(offsets.begin(), offsets.end() - 1, offset) - 1;
   const auto line = static_cast<std::size_t>(it - offsets.begin());
   // An offset inside a line break lands at the end of its line.
-  return clamped({line, std::min(offset - *it, lineLength(line))});
+  return Clamped({line, std::min(offset - *it, LineLength(line))});
 }
 }  // namespace tcollection

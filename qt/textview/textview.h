@@ -1,9 +1,10 @@
 // A read-only, scrollable view of a generated text, for texts of any size.
 //
-// The text is kept as the bytes it was given. Only the lines in sight are
-// decoded and drawn, so a keystroke that replaces a million-line text costs
-// little more than indexing its line starts. Copying returns the bytes of
-// the selection decoded, line breaks exactly as they were.
+// The text is kept once, as the bytes it was given, in storage the view owns.
+// Only the lines in sight are decoded and drawn, so a keystroke that
+// replaces a million-line text costs little more than indexing its line
+// starts. Copying returns the bytes of the selection decoded, line breaks
+// exactly as they were.
 #pragma once
 
 #include "cell_metrics.h"
@@ -35,44 +36,51 @@ class TextView : public QAbstractScrollArea {
   ~TextView() override;
 
   // UTF-8 that keeps a byte order mark as U+FEFF.
-  static Decoder utf8Decoder();
-  void setDecoder(Decoder decoder);
+  static Decoder Utf8Decoder();
+  void SetDecoder(Decoder decoder);
 
   // Lines end at CR LF (or a lone LF or CR). Setting the text it already
-  // holds changes nothing; a new text keeps the scroll position where the
-  // text still reaches and clears the selection, leaving the caret where it
-  // was as far as the new text allows.
-  void setText(std::string_view bytes);
-  std::string_view text() const { return bytes_; }
+  // holds changes nothing (texts of different sizes are told apart without
+  // reading them); a new text keeps the scroll position where the text still
+  // reaches and clears the selection, leaving the caret where it was as far
+  // as the new text allows.
+  void SetText(std::string bytes);
+  // Lets `fill` write a new text over the old one in the view's own storage,
+  // so that its capacity is reused and no second copy exists. What it writes
+  // is always taken as a new text; an owner that knows the text is unchanged
+  // does not call this. If `fill` throws, the view is left empty.
+  void FillText(const std::function<void(std::string& bytes)>& fill);
+  std::string_view Text() const { return bytes_; }
 
-  void selectAll();
-  bool hasSelection() const { return anchor_ != cursor_; }
+  void SelectAll();
+  bool HasSelection() const { return anchor_ != cursor_; }
   // Decoded, with each line break exactly as in the bytes.
-  QString selectedText() const;
-  // Puts the selected text on the clipboard, even when it is empty, so that
-  // copying an empty text never leaves an older one there.
-  void copy();
+  QString SelectedText() const;
+  // Puts the selected text on the clipboard. With nothing selected (an empty
+  // text included) the clipboard keeps what it holds, as a Windows edit
+  // control's copy does.
+  void Copy();
 
   // Nest; between the outermost pair nothing is laid out or repainted.
-  void beginUpdate();
-  void endUpdate();
+  void BeginUpdate();
+  void EndUpdate();
 
   // Where the caret and the selection's other end are.
-  TextPosition cursorPosition() const { return cursor_; }
-  TextPosition anchorPosition() const { return anchor_; }
-  void setSelection(TextPosition anchor, TextPosition cursor);
+  TextPosition CursorPosition() const { return cursor_; }
+  TextPosition AnchorPosition() const { return anchor_; }
+  void SetSelection(TextPosition anchor, TextPosition cursor);
   // The place a point of the viewport is nearest to, as a click takes it.
-  TextPosition positionAt(const QPoint& viewportPoint) const;
-  QRect cursorRect(TextPosition position) const;  // in viewport coordinates
+  TextPosition PositionAt(const QPoint& viewportPoint) const;
+  QRect CursorRect(TextPosition position) const;  // in viewport coordinates
 
   // The decoded text between two positions; line breaks as in the bytes.
-  QString textBetween(TextPosition from, TextPosition to) const;
-  std::size_t lineCount() const { return lines_.lineCount(); }
-  qsizetype lineLength(std::size_t line) const;  // in UTF-16 units
-  TextPosition endPosition() const;
+  QString TextBetween(TextPosition from, TextPosition to) const;
+  std::size_t LineCount() const { return lines_.LineCount(); }
+  qsizetype LineLength(std::size_t line) const;  // in UTF-16 units
+  TextPosition EndPosition() const;
 
   // The width in pixels the horizontal scroll bar gives room for.
-  int contentWidth() const;
+  int ContentWidth() const;
 
   QSize sizeHint() const override;
 
@@ -101,36 +109,37 @@ class TextView : public QAbstractScrollArea {
 
   // Measures the font on first use: fonts set before then, as a form sets
   // them while it is built, cost no lookup of their faces.
-  const CellMetrics& metrics() const;
-  LayoutPtr layoutOf(std::size_t line) const;
-  QString decodeLine(std::size_t line) const;
-  void measureWidestLine();
-  void remeasure();
-  void noteLineWidth(qint64 columns) const;
+  const CellMetrics& Metrics() const;
+  LayoutPtr LayoutOf(std::size_t line) const;
+  QString DecodeLine(std::size_t line) const;
+  void MeasureWidestLine();
+  void TextReplaced();
+  void Remeasure();
+  void NoteLineWidth(qint64 columns) const;
 
-  void relayout();
-  void updateScrollBars();
-  void scheduleRepaint();
-  int visibleLineCount() const;
-  qreal xOfColumn(qint64 column) const;
+  void Relayout();
+  void UpdateScrollBars();
+  void ScheduleRepaint();
+  int VisibleLineCount() const;
+  qreal XOfColumn(qint64 column) const;
 
-  bool isOwnKey(QKeyEvent* event) const;
-  bool moveByKey(QKeyEvent* event);
-  void moveCursor(TextPosition to, bool extend);
-  void ensureCursorVisible();
-  void extendSelectionTo(const QPoint& viewportPoint);
-  TextPosition clamped(TextPosition position) const;
+  bool IsOwnKey(QKeyEvent* event) const;
+  bool MoveByKey(QKeyEvent* event);
+  void MoveCursor(TextPosition to, bool extend);
+  void EnsureCursorVisible();
+  void ExtendSelectionTo(const QPoint& viewportPoint);
+  TextPosition Clamped(TextPosition position) const;
 
-  void selectionChanged(TextPosition oldAnchor, TextPosition oldCursor);
-  void paintLine(QPainter& painter, std::size_t line, int y, qint64 firstColumn,
+  void SelectionChanged(TextPosition oldAnchor, TextPosition oldCursor);
+  void PaintLine(QPainter& painter, std::size_t line, int y, qint64 firstColumn,
                  qint64 lastColumn) const;
 
   friend class TextViewAccessible;
   // Offset of a position in the whole decoded text, and back. Built on
   // first use from every line's decoded length; only screen readers ask.
-  qsizetype offsetOf(TextPosition position) const;
-  TextPosition positionOfOffset(qsizetype offset) const;
-  const std::vector<qsizetype>& lineOffsets() const;
+  qsizetype OffsetOf(TextPosition position) const;
+  TextPosition PositionOfOffset(qsizetype offset) const;
+  const std::vector<qsizetype>& LineOffsets() const;
 
   std::string bytes_;
   LineIndex lines_;

@@ -11,22 +11,22 @@ namespace tcollection {
 
 namespace {
 
-QAccessibleInterface* createTextViewAccessible(const QString& className, QObject* object) {
+QAccessibleInterface* CreateTextViewAccessible(const QString& className, QObject* object) {
   if (className == QLatin1String(TextView::staticMetaObject.className())) {
     if (auto* view = qobject_cast<TextView*>(object)) return new TextViewAccessible(view);
   }
   return nullptr;
 }
 
-int clampToInt(qsizetype value) {
+int ClampToInt(qsizetype value) {
   return static_cast<int>(std::clamp<qsizetype>(value, 0, INT_MAX));
 }
 
 }  // namespace
 
-void installTextViewAccessibleFactory() {
+void InstallTextViewAccessibleFactory() {
   static const bool installed = [] {
-    QAccessible::installFactory(createTextViewAccessible);
+    QAccessible::installFactory(CreateTextViewAccessible);
     return true;
   }();
   (void)installed;
@@ -35,10 +35,10 @@ void installTextViewAccessibleFactory() {
 TextViewAccessible::TextViewAccessible(TextView* view)
     : QAccessibleWidget(view, QAccessible::EditableText) {}
 
-TextView* TextViewAccessible::view() const { return static_cast<TextView*>(widget()); }
+TextView* TextViewAccessible::View() const { return static_cast<TextView*>(widget()); }
 
 QString TextViewAccessible::text(QAccessible::Text t) const {
-  if (t == QAccessible::Value) return view()->textBetween({0, 0}, view()->endPosition());
+  if (t == QAccessible::Value) return View()->TextBetween({0, 0}, View()->EndPosition());
   return QAccessibleWidget::text(t);
 }
 
@@ -58,14 +58,14 @@ void* TextViewAccessible::interface_cast(QAccessible::InterfaceType type) {
 
 void TextViewAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
   *startOffset = *endOffset = 0;
-  if (selectionIndex != 0 || !view()->hasSelection()) return;
-  const qsizetype a = view()->offsetOf(view()->anchorPosition());
-  const qsizetype b = view()->offsetOf(view()->cursorPosition());
-  *startOffset = clampToInt(std::min(a, b));
-  *endOffset = clampToInt(std::max(a, b));
+  if (selectionIndex != 0 || !View()->HasSelection()) return;
+  const qsizetype a = View()->OffsetOf(View()->AnchorPosition());
+  const qsizetype b = View()->OffsetOf(View()->CursorPosition());
+  *startOffset = ClampToInt(std::min(a, b));
+  *endOffset = ClampToInt(std::max(a, b));
 }
 
-int TextViewAccessible::selectionCount() const { return view()->hasSelection() ? 1 : 0; }
+int TextViewAccessible::selectionCount() const { return View()->HasSelection() ? 1 : 0; }
 
 void TextViewAccessible::addSelection(int startOffset, int endOffset) {
   setSelection(0, startOffset, endOffset);
@@ -73,51 +73,51 @@ void TextViewAccessible::addSelection(int startOffset, int endOffset) {
 
 void TextViewAccessible::removeSelection(int selectionIndex) {
   if (selectionIndex != 0) return;
-  view()->setSelection(view()->cursorPosition(), view()->cursorPosition());
+  View()->SetSelection(View()->CursorPosition(), View()->CursorPosition());
 }
 
 void TextViewAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
   if (selectionIndex != 0) return;
-  view()->setSelection(view()->positionOfOffset(startOffset), view()->positionOfOffset(endOffset));
+  View()->SetSelection(View()->PositionOfOffset(startOffset), View()->PositionOfOffset(endOffset));
 }
 
 int TextViewAccessible::cursorPosition() const {
-  return clampToInt(view()->offsetOf(view()->cursorPosition()));
+  return ClampToInt(View()->OffsetOf(View()->CursorPosition()));
 }
 
 void TextViewAccessible::setCursorPosition(int position) {
-  const TextPosition at = view()->positionOfOffset(position);
-  view()->setSelection(at, at);
+  const TextPosition at = View()->PositionOfOffset(position);
+  View()->SetSelection(at, at);
 }
 
 QString TextViewAccessible::text(int startOffset, int endOffset) const {
-  return view()->textBetween(view()->positionOfOffset(startOffset),
-                             view()->positionOfOffset(endOffset));
+  return View()->TextBetween(View()->PositionOfOffset(startOffset),
+                             View()->PositionOfOffset(endOffset));
 }
 
-int TextViewAccessible::characterCount() const { return clampToInt(view()->lineOffsets().back()); }
+int TextViewAccessible::characterCount() const { return ClampToInt(View()->LineOffsets().back()); }
 
 QRect TextViewAccessible::characterRect(int offset) const {
-  TextView* v = view();
-  const TextPosition at = v->positionOfOffset(offset);
-  const QRect start = v->cursorRect(at);
-  const QRect end = v->cursorRect({at.line, std::min(at.index + 1, v->lineLength(at.line))});
+  TextView* v = View();
+  const TextPosition at = v->PositionOfOffset(offset);
+  const QRect start = v->CursorRect(at);
+  const QRect end = v->CursorRect({at.line, std::min(at.index + 1, v->LineLength(at.line))});
   const QRect local(start.topLeft(), QSize(std::max(1, end.left() - start.left()), start.height()));
   return QRect(v->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
 int TextViewAccessible::offsetAtPoint(const QPoint& point) const {
-  TextView* v = view();
+  TextView* v = View();
   const QPoint local = v->viewport()->mapFromGlobal(point);
   if (!v->viewport()->rect().contains(local)) return -1;
-  return clampToInt(v->offsetOf(v->positionAt(local)));
+  return ClampToInt(v->OffsetOf(v->PositionAt(local)));
 }
 
 void TextViewAccessible::scrollToSubstring(int startIndex, int endIndex) {
   // Brings the start of the range into view, which is where reading begins.
   (void)endIndex;
-  TextView* v = view();
-  const TextPosition from = v->positionOfOffset(startIndex);
+  TextView* v = View();
+  const TextPosition from = v->PositionOfOffset(startIndex);
   v->verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(from.line, INT_MAX)));
 }
 

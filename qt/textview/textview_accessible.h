@@ -31,11 +31,11 @@ class TextViewAccessible : public QAccessibleWidget, public QAccessibleTextInter
   QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
  private:
-  TextView* view() const;
+  TextView* View() const;
 };
 
 // Makes QAccessible build a TextViewAccessible for every TextView. Safe to
 // call any number of times.
-void installTextViewAccessibleFactory();
+void InstallTextViewAccessibleFactory();
 
 }  // namespace tcollection

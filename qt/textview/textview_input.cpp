@@ -19,7 +19,7 @@ constexpr int AutoScrollInterval = 50;
 
 }  // namespace
 
-bool TextView::isOwnKey(QKeyEvent* event) const {
+bool TextView::IsOwnKey(QKeyEvent* event) const {
   switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
@@ -69,7 +69,7 @@ bool TextView::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     // Keys the view answers itself must not fire the window's shortcuts.
     auto* key = static_cast<QKeyEvent*>(event);
-    if (isOwnKey(key)) {
+    if (IsOwnKey(key)) {
       key->accept();
       return true;
     }
@@ -78,7 +78,7 @@ bool TextView::event(QEvent* event) {
 }
 
 void TextView::keyPressEvent(QKeyEvent* event) {
-  if (!isOwnKey(event)) {
+  if (!IsOwnKey(event)) {
     // Ctrl+Tab and the like belong to the widgets around the view.
     event->ignore();
     return;
@@ -86,15 +86,15 @@ void TextView::keyPressEvent(QKeyEvent* event) {
   event->accept();
   if (event->matches(QKeySequence::Copy) ||
       (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier)) {
-    if (hasSelection()) copy();
+    Copy();
   } else if (event->matches(QKeySequence::SelectAll)) {
-    selectAll();
+    SelectAll();
   } else {
-    moveByKey(event);  // Escape and Enter are kept without doing anything
+    MoveByKey(event);  // Escape and Enter are kept without doing anything
   }
 }
 
-bool TextView::moveByKey(QKeyEvent* event) {
+bool TextView::MoveByKey(QKeyEvent* event) {
   struct Move {
     QKeySequence::StandardKey move;
     QKeySequence::StandardKey select;
@@ -131,45 +131,45 @@ bool TextView::moveByKey(QKeyEvent* event) {
   for (const Move& m : moves) {
     const bool extend = event->matches(m.select);
     if (!extend && !event->matches(m.move)) continue;
-    const LayoutPtr layout = layoutOf(cursor_.line);
+    const LayoutPtr layout = LayoutOf(cursor_.line);
     TextPosition to = cursor_;
-    const auto lastLine = lines_.lineCount() - 1;
+    const auto lastLine = lines_.LineCount() - 1;
     auto moveLines = [&](qint64 delta) {
-      if (preferredColumn_ < 0) preferredColumn_ = layout->columnOf(cursor_.index);
+      if (preferredColumn_ < 0) preferredColumn_ = layout->ColumnOf(cursor_.index);
       const qint64 line = std::clamp<qint64>(static_cast<qint64>(cursor_.line) + delta, 0,
                                              static_cast<qint64>(lastLine));
       to.line = static_cast<std::size_t>(line);
-      const LayoutPtr target = layoutOf(to.line);
-      to.index = target->clusterAtColumn(preferredColumn_).index;
+      const LayoutPtr target = LayoutOf(to.line);
+      to.index = target->ClusterAtColumn(preferredColumn_).index;
     };
-    const qint64 page = visibleLineCount();
+    const qint64 page = VisibleLineCount();
     switch (m.kind) {
       case NextChar:
-        if (cursor_.index < layout->length()) {
-          to.index = layout->nextBoundary(cursor_.index);
+        if (cursor_.index < layout->Length()) {
+          to.index = layout->NextBoundary(cursor_.index);
         } else if (cursor_.line < lastLine) {
           to = {cursor_.line + 1, 0};
         }
         break;
       case PrevChar:
         if (cursor_.index > 0) {
-          to.index = layout->previousBoundary(cursor_.index);
+          to.index = layout->PreviousBoundary(cursor_.index);
         } else if (cursor_.line > 0) {
-          to = {cursor_.line - 1, lineLength(cursor_.line - 1)};
+          to = {cursor_.line - 1, LineLength(cursor_.line - 1)};
         }
         break;
       case NextWord:
-        if (cursor_.index < layout->length()) {
-          to.index = layout->nextWordStart(cursor_.index);
+        if (cursor_.index < layout->Length()) {
+          to.index = layout->NextWordStart(cursor_.index);
         } else if (cursor_.line < lastLine) {
           to = {cursor_.line + 1, 0};
         }
         break;
       case PrevWord:
         if (cursor_.index > 0) {
-          to.index = layout->previousWordStart(cursor_.index);
+          to.index = layout->PreviousWordStart(cursor_.index);
         } else if (cursor_.line > 0) {
-          to = {cursor_.line - 1, lineLength(cursor_.line - 1)};
+          to = {cursor_.line - 1, LineLength(cursor_.line - 1)};
         }
         break;
       case NextLine:
@@ -190,49 +190,49 @@ bool TextView::moveByKey(QKeyEvent* event) {
         to.index = 0;
         break;
       case LineEnd:
-        to.index = layout->length();
+        to.index = layout->Length();
         break;
       case TextStart:
         to = {0, 0};
         break;
       case TextEnd:
-        to = endPosition();
+        to = EndPosition();
         break;
     }
     const bool vertical =
         m.kind == NextLine || m.kind == PrevLine || m.kind == NextPage || m.kind == PrevPage;
     const qint64 keepColumn = preferredColumn_;
-    moveCursor(to, extend);
+    MoveCursor(to, extend);
     if (vertical) preferredColumn_ = keepColumn;
     return true;
   }
   return false;
 }
 
-void TextView::moveCursor(TextPosition to, bool extend) {
+void TextView::MoveCursor(TextPosition to, bool extend) {
   const TextPosition oldAnchor = anchor_;
   const TextPosition oldCursor = cursor_;
-  cursor_ = clamped(to);
+  cursor_ = Clamped(to);
   if (!extend) anchor_ = cursor_;
   preferredColumn_ = -1;
-  ensureCursorVisible();
-  selectionChanged(oldAnchor, oldCursor);
-  scheduleRepaint();  // the caret moved even when the selection is empty
+  EnsureCursorVisible();
+  SelectionChanged(oldAnchor, oldCursor);
+  ScheduleRepaint();  // the caret moved even when the selection is empty
 }
 
-void TextView::ensureCursorVisible() {
-  if (scrollBarsStale_) updateScrollBars();
+void TextView::EnsureCursorVisible() {
+  if (scrollBarsStale_) UpdateScrollBars();
   QScrollBar* vbar = verticalScrollBar();
   const auto line = static_cast<qint64>(cursor_.line);
-  const qint64 visible = visibleLineCount();
+  const qint64 visible = VisibleLineCount();
   if (line < vbar->value()) {
     vbar->setValue(static_cast<int>(line));
   } else if (line >= vbar->value() + visible) {
     vbar->setValue(static_cast<int>(line - visible + 1));
   }
   QScrollBar* hbar = horizontalScrollBar();
-  const qreal x = LeftMargin + static_cast<qreal>(layoutOf(cursor_.line)->columnOf(cursor_.index)) *
-                                   metrics().cellWidth();
+  const qreal x = LeftMargin + static_cast<qreal>(LayoutOf(cursor_.line)->ColumnOf(cursor_.index)) *
+                                   Metrics().CellWidth();
   const int width = viewport()->width();
   if (x < hbar->value() + LeftMargin) {
     hbar->setValue(static_cast<int>(std::floor(x)) - LeftMargin);
@@ -245,8 +245,8 @@ void TextView::mousePressEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
-  const TextPosition at = positionAt(event->position().toPoint());
-  moveCursor(at, event->modifiers() & Qt::ShiftModifier);
+  const TextPosition at = PositionAt(event->position().toPoint());
+  MoveCursor(at, event->modifiers() & Qt::ShiftModifier);
   selectingByMouse_ = true;
   lastMousePoint_ = event->position().toPoint();
 }
@@ -254,7 +254,7 @@ void TextView::mousePressEvent(QMouseEvent* event) {
 void TextView::mouseMoveEvent(QMouseEvent* event) {
   if (!selectingByMouse_ || !(event->buttons() & Qt::LeftButton)) return;
   lastMousePoint_ = event->position().toPoint();
-  extendSelectionTo(lastMousePoint_);
+  ExtendSelectionTo(lastMousePoint_);
   // Outside the viewport the timer keeps scrolling towards the pointer.
   if (viewport()->rect().contains(lastMousePoint_)) {
     autoScrollTimer_.stop();
@@ -272,20 +272,20 @@ void TextView::mouseReleaseEvent(QMouseEvent* event) {
 
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const TextPosition at = positionAt(event->position().toPoint());
-  const auto [start, end] = layoutOf(at.line)->wordAround(at.index);
-  setSelection({at.line, start}, {at.line, end});
-  ensureCursorVisible();
+  const TextPosition at = PositionAt(event->position().toPoint());
+  const auto [start, end] = LayoutOf(at.line)->WordAround(at.index);
+  SetSelection({at.line, start}, {at.line, end});
+  EnsureCursorVisible();
   // The press that follows a double-click's release is not a drag start.
   selectingByMouse_ = false;
 }
 
-void TextView::extendSelectionTo(const QPoint& point) {
+void TextView::ExtendSelectionTo(const QPoint& point) {
   const TextPosition oldAnchor = anchor_;
   const TextPosition oldCursor = cursor_;
-  cursor_ = positionAt(point);
-  ensureCursorVisible();
-  selectionChanged(oldAnchor, oldCursor);
+  cursor_ = PositionAt(point);
+  EnsureCursorVisible();
+  SelectionChanged(oldAnchor, oldCursor);
 }
 
 void TextView::timerEvent(QTimerEvent* event) {
@@ -297,16 +297,16 @@ void TextView::timerEvent(QTimerEvent* event) {
     autoScrollTimer_.stop();
     return;
   }
-  extendSelectionTo(lastMousePoint_);
+  ExtendSelectionTo(lastMousePoint_);
 }
 
 void TextView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  QAction* copyAction = menu.addAction(tr("&Copy"), this, &TextView::copy);
+  QAction* copyAction = menu.addAction(tr("&Copy"), this, &TextView::Copy);
   copyAction->setShortcut(QKeySequence::Copy);
-  copyAction->setEnabled(hasSelection());
+  copyAction->setEnabled(HasSelection());
   menu.addSeparator();
-  QAction* selectAllAction = menu.addAction(tr("Select &All"), this, &TextView::selectAll);
+  QAction* selectAllAction = menu.addAction(tr("Select &All"), this, &TextView::SelectAll);
   selectAllAction->setShortcut(QKeySequence::SelectAll);
   selectAllAction->setEnabled(!bytes_.empty());
   menu.exec(event->globalPos());

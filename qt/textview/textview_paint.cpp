@@ -12,54 +12,54 @@ namespace tcollection {
 
 void TextView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  painter.setFont(metrics().font());
+  painter.setFont(Metrics().Font());
   const QRect area = event->rect();
-  const int lineHeight = metrics().lineHeight();
+  const int LineHeight = Metrics().LineHeight();
   const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
-  const std::size_t firstLine = top + static_cast<std::size_t>(area.top() / lineHeight);
+  const std::size_t firstLine = top + static_cast<std::size_t>(area.top() / LineHeight);
   const std::size_t endLine =
-      std::min(lines_.lineCount(), top + static_cast<std::size_t>(area.bottom() / lineHeight) + 1);
-  const qreal cell = metrics().cellWidth();
+      std::min(lines_.LineCount(), top + static_cast<std::size_t>(area.bottom() / LineHeight) + 1);
+  const qreal cell = Metrics().CellWidth();
   const qreal scrollX = horizontalScrollBar()->value() - LeftMargin;
   // One column either side for glyphs that overhang their cell.
   const auto firstColumn =
       std::max<qint64>(0, static_cast<qint64>(std::floor((scrollX + area.left()) / cell)) - 1);
   const auto lastColumn = static_cast<qint64>(std::ceil((scrollX + area.right() + 1) / cell)) + 1;
   for (std::size_t line = firstLine; line < endLine; ++line) {
-    paintLine(painter, line, static_cast<int>(line - top) * lineHeight, firstColumn, lastColumn);
+    PaintLine(painter, line, static_cast<int>(line - top) * LineHeight, firstColumn, lastColumn);
   }
   if (hasFocus()) {
-    const QRect caret = cursorRect(cursor_);
+    const QRect caret = CursorRect(cursor_);
     if (caret.intersects(area)) painter.fillRect(caret, palette().text());
   }
 }
 
-void TextView::paintLine(QPainter& painter, std::size_t line, int y, qint64 firstColumn,
+void TextView::PaintLine(QPainter& painter, std::size_t line, int y, qint64 firstColumn,
                          qint64 lastColumn) const {
-  const LayoutPtr layout = layoutOf(line);
-  const QString& text = layout->text();
-  const int lineHeight = metrics().lineHeight();
-  const qreal cell = metrics().cellWidth();
-  const qreal baseline = y + metrics().ascent();
+  const LayoutPtr layout = LayoutOf(line);
+  const QString& text = layout->Text();
+  const int LineHeight = Metrics().LineHeight();
+  const qreal cell = Metrics().CellWidth();
+  const qreal baseline = y + Metrics().Ascent();
 
   // The selected part of this line, in UTF-16 units; a selected line break
   // shows as one more cell.
   qsizetype selStart = 0;
   qsizetype selEnd = 0;
   bool breakSelected = false;
-  if (hasFocus() && hasSelection()) {
+  if (hasFocus() && HasSelection()) {
     const TextPosition from = std::min(anchor_, cursor_);
     const TextPosition to = std::max(anchor_, cursor_);
     if (line >= from.line && line <= to.line) {
       selStart = line == from.line ? from.index : 0;
-      selEnd = line == to.line ? to.index : layout->length();
+      selEnd = line == to.line ? to.index : layout->Length();
       breakSelected = line < to.line;
     }
   }
   if (selEnd > selStart || breakSelected) {
-    const qreal left = xOfColumn(layout->columnOf(selStart));
-    const qreal right = xOfColumn(layout->columnOf(selEnd)) + (breakSelected ? cell : 0);
-    painter.fillRect(QRectF(left, y, right - left, lineHeight), palette().highlight());
+    const qreal left = XOfColumn(layout->ColumnOf(selStart));
+    const qreal right = XOfColumn(layout->ColumnOf(selEnd)) + (breakSelected ? cell : 0);
+    painter.fillRect(QRectF(left, y, right - left, LineHeight), palette().highlight());
   }
 
   const QPen normalPen(palette().text().color());
@@ -69,16 +69,16 @@ void TextView::paintLine(QPainter& painter, std::size_t line, int y, qint64 firs
     if (runEnd <= runStart) return;
     const bool selected = runStart >= selStart && runStart < selEnd;
     painter.setPen(selected ? selectedPen : normalPen);
-    painter.drawText(QPointF(xOfColumn(runColumn), baseline),
+    painter.drawText(QPointF(XOfColumn(runColumn), baseline),
                      QString::fromRawData(text.constData() + runStart, runEnd - runStart));
   };
 
-  Cluster c = layout->clusterAtColumn(firstColumn);
+  Cluster c = layout->ClusterAtColumn(firstColumn);
   qsizetype runStart = c.index;
   qint64 runColumn = c.column;
-  for (; c.length > 0 && c.column <= lastColumn; c = layout->next(c)) {
+  for (; c.length > 0 && c.column <= lastColumn; c = layout->Next(c)) {
     const char32_t first = text[c.index].unicode();
-    const bool joins = c.length == 1 && metrics().joinsRuns(first);
+    const bool joins = c.length == 1 && Metrics().JoinsRuns(first);
     // A run ends where a character must be placed by itself or where the
     // selection starts or stops.
     const bool selectionEdge = c.index == selStart || c.index == selEnd;
@@ -95,10 +95,10 @@ void TextView::paintLine(QPainter& painter, std::size_t line, int y, qint64 firs
       // A lone character's width is known; marks change it.
       const bool pair = c.length == 2 && text[c.index].isHighSurrogate();
       const qreal advance =
-          c.length == 1 ? metrics().advance(first)
-          : pair ? metrics().advance(QChar::surrogateToUcs4(text[c.index], text[c.index + 1]))
+          c.length == 1 ? Metrics().Advance(first)
+          : pair ? Metrics().Advance(QChar::surrogateToUcs4(text[c.index], text[c.index + 1]))
                  : painter.fontMetrics().horizontalAdvance(cluster);
-      const qreal x = xOfColumn(c.column) + (c.cells * cell - advance) / 2;
+      const qreal x = XOfColumn(c.column) + (c.cells * cell - advance) / 2;
       const bool selected = c.index >= selStart && c.index < selEnd;
       painter.setPen(selected ? selectedPen : normalPen);
       painter.drawText(QPointF(x, baseline), cluster);
@@ -109,21 +109,21 @@ void TextView::paintLine(QPainter& painter, std::size_t line, int y, qint64 firs
   drawRun(runStart, c.index, runColumn);
 }
 
-QRect TextView::cursorRect(TextPosition position) const {
+QRect TextView::CursorRect(TextPosition position) const {
   const int top = verticalScrollBar()->value();
-  const int y = (static_cast<int>(position.line) - top) * metrics().lineHeight();
-  const qreal x = xOfColumn(layoutOf(position.line)->columnOf(position.index));
-  return QRect(static_cast<int>(std::floor(x)), y, CaretWidth, metrics().lineHeight());
+  const int y = (static_cast<int>(position.line) - top) * Metrics().LineHeight();
+  const qreal x = XOfColumn(LayoutOf(position.line)->ColumnOf(position.index));
+  return QRect(static_cast<int>(std::floor(x)), y, CaretWidth, Metrics().LineHeight());
 }
 
-TextPosition TextView::positionAt(const QPoint& point) const {
-  const int lineHeight = metrics().lineHeight();
-  const qint64 row = point.y() < 0 ? -1 - (-point.y() - 1) / lineHeight : point.y() / lineHeight;
+TextPosition TextView::PositionAt(const QPoint& point) const {
+  const int LineHeight = Metrics().LineHeight();
+  const qint64 row = point.y() < 0 ? -1 - (-point.y() - 1) / LineHeight : point.y() / LineHeight;
   const qint64 line = std::clamp<qint64>(verticalScrollBar()->value() + row, 0,
-                                         static_cast<qint64>(lines_.lineCount()) - 1);
+                                         static_cast<qint64>(lines_.LineCount()) - 1);
   const qreal column =
-      (point.x() + horizontalScrollBar()->value() - LeftMargin) / metrics().cellWidth();
+      (point.x() + horizontalScrollBar()->value() - LeftMargin) / Metrics().CellWidth();
   const auto l = static_cast<std::size_t>(line);
-  return {l, layoutOf(l)->boundaryNearColumn(column)};
+  return {l, LayoutOf(l)->BoundaryNearColumn(column)};
 }
 }  // namespace tcollection

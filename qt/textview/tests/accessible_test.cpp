@@ -8,7 +8,7 @@ namespace {
 
 TEST_F(TextViewTest, ScreenReadersSeeAReadOnlyTextWithSelection) {
   view_->setAccessibleName("Файл .cpp");
-  view_->setText("int a;\r\n\xE4\xB8\xAD\r\n");
+  view_->SetText("int a;\r\n\xE4\xB8\xAD\r\n");
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view_);
   ASSERT_NE(iface, nullptr);
   EXPECT_EQ(iface->role(), QAccessible::EditableText);
@@ -21,7 +21,7 @@ TEST_F(TextViewTest, ScreenReadersSeeAReadOnlyTextWithSelection) {
   EXPECT_EQ(text->characterCount(), 11);
   EXPECT_EQ(text->text(4, 9), QString::fromUtf8(u8"a;\r\n中"));
   EXPECT_EQ(text->selectionCount(), 0);
-  view_->selectAll();
+  view_->SelectAll();
   int start = -1;
   int end = -1;
   text->selection(0, &start, &end);
@@ -29,10 +29,10 @@ TEST_F(TextViewTest, ScreenReadersSeeAReadOnlyTextWithSelection) {
   EXPECT_EQ(end, 11);
   EXPECT_EQ(text->cursorPosition(), 11);
   text->setSelection(0, 8, 9);
-  EXPECT_EQ(view_->selectedText(), QString::fromUtf8(u8"中"));
+  EXPECT_EQ(view_->SelectedText(), QString::fromUtf8(u8"中"));
   text->setCursorPosition(2);
-  EXPECT_EQ(view_->cursorPosition(), (TextPosition{0, 2}));
-  EXPECT_FALSE(view_->hasSelection());
+  EXPECT_EQ(view_->CursorPosition(), (TextPosition{0, 2}));
+  EXPECT_FALSE(view_->HasSelection());
   EXPECT_EQ(text->offsetAtPoint(view_->viewport()->mapToGlobal(pointOf({1, 1}))), 9);
 }
 

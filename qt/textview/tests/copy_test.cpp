@@ -22,15 +22,15 @@ TEST_P(CopyExactly, SelectAllAndCopyGiveTheDecodedBytes) {
   const CopyCase& c = GetParam();
   if (c.cp1251) {
     ASSERT_TRUE(QStringDecoder("windows-1251").isValid());
-    view_->setDecoder(windows1251());
+    view_->SetDecoder(Windows1251());
   }
-  view_->setText(c.bytes);
-  EXPECT_EQ(view_->text(), c.bytes);
-  view_->selectAll();
-  view_->copy();
+  view_->SetText(c.bytes);
+  EXPECT_EQ(view_->Text(), c.bytes);
+  view_->SelectAll();
+  view_->Copy();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), c.expected);
   QGuiApplication::clipboard()->clear();
-  view_->selectAll();
+  view_->SelectAll();
   QTest::keyClick(view_, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), c.expected) << "Ctrl+C";
   QGuiApplication::clipboard()->clear();
@@ -55,50 +55,46 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TextViewTest, NewDecoderShowsTheSameBytesAnew) {
   const std::string bytes = "\xCF\xF0\xE8\r\n";  // "При" in Windows-1251
-  view_->setText(bytes);
-  view_->setSelection({0, 1}, {0, 1});
-  view_->setDecoder(windows1251());
-  view_->selectAll();
-  EXPECT_EQ(view_->selectedText(), QString::fromUtf8(u8"При\r\n"));
+  view_->SetText(bytes);
+  view_->SetSelection({0, 1}, {0, 1});
+  view_->SetDecoder(Windows1251());
+  view_->SelectAll();
+  EXPECT_EQ(view_->SelectedText(), QString::fromUtf8(u8"При\r\n"));
   // Inside an update, as an owner choosing the decoder per text does it.
-  view_->beginUpdate();
-  view_->setDecoder(TextView::utf8Decoder());
-  view_->setText("\xD0\x9F\r\n");
-  view_->endUpdate();
-  view_->selectAll();
-  EXPECT_EQ(view_->selectedText(), QString::fromUtf8(u8"П\r\n"));
-  view_->setDecoder(nullptr);  // back to the default
-  view_->selectAll();
-  EXPECT_EQ(view_->selectedText(), QString::fromUtf8(u8"П\r\n"));
+  view_->BeginUpdate();
+  view_->SetDecoder(TextView::Utf8Decoder());
+  view_->SetText("\xD0\x9F\r\n");
+  view_->EndUpdate();
+  view_->SelectAll();
+  EXPECT_EQ(view_->SelectedText(), QString::fromUtf8(u8"П\r\n"));
+  view_->SetDecoder(nullptr);  // back to the default
+  view_->SelectAll();
+  EXPECT_EQ(view_->SelectedText(), QString::fromUtf8(u8"П\r\n"));
 }
 
-TEST_F(TextViewTest, CtrlCWithoutSelectionLeavesTheClipboard) {
-  view_->setText("abc\r\n");
+// Copying nothing, an empty text included, keeps what the clipboard holds:
+// what a Windows edit control does, and what the window's copy button does.
+TEST_F(TextViewTest, CopyWithNothingSelectedLeavesTheClipboard) {
+  view_->SetText("abc\r\n");
   QGuiApplication::clipboard()->setText("kept");
   QTest::keyClick(view_, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
-}
-
-TEST_F(TextViewTest, CopyOfAnEmptyTextEmptiesTheClipboard) {
-  // The copy button copies the whole tab; an empty tab must not leave an
-  // older text to be pasted in its place.
-  QGuiApplication::clipboard()->setText("stale");
-  view_->setText("");
-  view_->selectAll();
-  view_->copy();
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept") << "Ctrl+C";
+  view_->SetText("");
+  view_->SelectAll();
+  view_->Copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept") << "empty text";
 }
 
 TEST_F(TextViewTest, PartialSelectionAcrossLinesCopiesBreaksAsInTheBytes) {
-  view_->setText("first\nsecond\r\nthird\rfourth");
-  view_->setSelection({0, 2}, {3, 3});
-  EXPECT_EQ(view_->selectedText(), "rst\nsecond\r\nthird\rfou");
-  view_->setSelection({3, 3}, {0, 2});  // backwards: the same text
-  EXPECT_EQ(view_->selectedText(), "rst\nsecond\r\nthird\rfou");
+  view_->SetText("first\nsecond\r\nthird\rfourth");
+  view_->SetSelection({0, 2}, {3, 3});
+  EXPECT_EQ(view_->SelectedText(), "rst\nsecond\r\nthird\rfou");
+  view_->SetSelection({3, 3}, {0, 2});  // backwards: the same text
+  EXPECT_EQ(view_->SelectedText(), "rst\nsecond\r\nthird\rfou");
 }
 
 TEST_F(TextViewTest, ContextMenuOffersCopyOnlyWithASelection) {
-  view_->setText("abc");
+  view_->SetText("abc");
   auto menuActions = [&] {
     QStringList seen;
     QTimer::singleShot(0, [&] {
@@ -116,7 +112,7 @@ TEST_F(TextViewTest, ContextMenuOffersCopyOnlyWithASelection) {
     return seen;
   };
   EXPECT_EQ(menuActions(), QStringList({"Copy-", "Select All+"}));
-  view_->selectAll();
+  view_->SelectAll();
   EXPECT_EQ(menuActions(), QStringList({"Copy+", "Select All+"}));
 }
 

@@ -22,7 +22,7 @@ class KeyRecorder : public QWidget {
 TEST(TextViewKeys, EscapeAndEnterStayInTheView) {
   KeyRecorder parent;
   auto* view = new TextView(&parent);
-  view->setText("abc\r\n");
+  view->SetText("abc\r\n");
   int shortcutFired = 0;
   QShortcut escape(QKeySequence(Qt::Key_Escape), &parent);
   QObject::connect(&escape, &QShortcut::activated, [&] { ++shortcutFired; });
@@ -36,7 +36,7 @@ TEST(TextViewKeys, EscapeAndEnterStayInTheView) {
   }
   EXPECT_TRUE(parent.received.isEmpty());
   EXPECT_EQ(shortcutFired, 0);
-  EXPECT_EQ(view->text(), "abc\r\n");
+  EXPECT_EQ(view->Text(), "abc\r\n");
 }
 
 TEST(TextViewKeys, TabMovesTheFocusOnAndBack) {
@@ -49,7 +49,7 @@ TEST(TextViewKeys, TabMovesTheFocusOnAndBack) {
   layout->addWidget(before);
   layout->addWidget(view);
   layout->addWidget(after);
-  view->setText("x\r\n");
+  view->SetText("x\r\n");
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   window.activateWindow();
@@ -60,7 +60,7 @@ TEST(TextViewKeys, TabMovesTheFocusOnAndBack) {
   view->setFocus();
   QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_TRUE(before->hasFocus());
-  EXPECT_EQ(view->text(), "x\r\n");
+  EXPECT_EQ(view->Text(), "x\r\n");
 }
 
 TEST(TextViewKeys, CtrlTabReachesTheTabWidgetAround) {

@@ -19,13 +19,13 @@ class LineIndexSplit : public testing::TestWithParam<Split> {};
 TEST_P(LineIndexSplit, CutsAtEveryKindOfBreakAndKeepsTheBreaks) {
   const Split& c = GetParam();
   LineIndex index;
-  index.rebuild(c.text);
-  ASSERT_EQ(index.lineCount(), c.lines.size());
+  index.Rebuild(c.text);
+  ASSERT_EQ(index.LineCount(), c.lines.size());
   std::string rejoined;
   for (std::size_t i = 0; i < c.lines.size(); ++i) {
-    EXPECT_EQ(index.line(i), c.lines[i]) << "line " << i;
-    EXPECT_EQ(index.lineBreak(i), c.breaks[i]) << "line " << i;
-    rejoined += std::string(index.line(i)) + std::string(index.lineBreak(i));
+    EXPECT_EQ(index.Line(i), c.lines[i]) << "line " << i;
+    EXPECT_EQ(index.LineBreak(i), c.breaks[i]) << "line " << i;
+    rejoined += std::string(index.Line(i)) + std::string(index.LineBreak(i));
   }
   EXPECT_EQ(rejoined, c.text);
 }
@@ -51,28 +51,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineIndex, LongTextAcrossScanSteps) {
   const std::string text = longText();
   LineIndex index;
-  index.rebuild(text);
-  ASSERT_EQ(index.lineCount(), 41u);
+  index.Rebuild(text);
+  ASSERT_EQ(index.LineCount(), 41u);
   for (std::size_t i = 0; i < 40; ++i) {
-    EXPECT_EQ(index.line(i), std::string(i % 19, 'x'));
-    EXPECT_EQ(index.lineBreak(i), "\r\n");
+    EXPECT_EQ(index.Line(i), std::string(i % 19, 'x'));
+    EXPECT_EQ(index.LineBreak(i), "\r\n");
   }
 }
 
 TEST(LineIndex, RebuildForgetsTheOldText) {
   LineIndex index;
-  index.rebuild("a\r\nb\r\nc\r\n");
-  index.rebuild("only");
-  ASSERT_EQ(index.lineCount(), 1u);
-  EXPECT_EQ(index.line(0), "only");
+  index.Rebuild("a\r\nb\r\nc\r\n");
+  index.Rebuild("only");
+  ASSERT_EQ(index.LineCount(), 1u);
+  EXPECT_EQ(index.Line(0), "only");
 }
 
 TEST(LineIndex, LongestLinesByContentNotBreak) {
   LineIndex index;
   // "bbbb" with CR LF spans 6 bytes, "ccccc" as the last line only 5: the
   // break must not make a line look longer.
-  index.rebuild("a\r\nbbbb\r\ncc\r\nddddd\r\neeee\nccccc");
-  EXPECT_EQ(index.longestLines(), (std::vector<std::size_t>{3, 5, 1, 4, 2, 0}));
+  index.Rebuild("a\r\nbbbb\r\ncc\r\nddddd\r\neeee\nccccc");
+  EXPECT_EQ(index.LongestLines(), (std::vector<std::size_t>{3, 5, 1, 4, 2, 0}));
 }
 
 TEST(LineIndex, LongestLinesKeepsTheLongestOfMany) {
@@ -81,17 +81,17 @@ TEST(LineIndex, LongestLinesKeepsTheLongestOfMany) {
   // Lengths rise and fall; the longest are spread through the text.
   for (std::size_t i = 0; i < 1000; ++i) text += std::string((i * 37) % 101, 'x') + "\r\n";
   LineIndex index;
-  index.rebuild(text);
-  const std::vector<std::size_t> longest = index.longestLines();
+  index.Rebuild(text);
+  const std::vector<std::size_t> longest = index.LongestLines();
   ASSERT_EQ(longest.size(), LineIndex::LongestTracked);
   for (std::size_t i = 0; i < longest.size(); ++i) {
-    EXPECT_EQ(index.line(longest[i]).size(), 100 - i / 10) << i;  // ten lines of each length
-    if (i > 0 && index.line(longest[i]).size() == index.line(longest[i - 1]).size()) {
+    EXPECT_EQ(index.Line(longest[i]).size(), 100 - i / 10) << i;  // ten lines of each length
+    if (i > 0 && index.Line(longest[i]).size() == index.Line(longest[i - 1]).size()) {
       EXPECT_GT(longest[i], longest[i - 1]) << "ties go to the earlier line";
     }
   }
-  index.rebuild("");
-  EXPECT_EQ(index.longestLines(), (std::vector<std::size_t>{0}));
+  index.Rebuild("");
+  EXPECT_EQ(index.LongestLines(), (std::vector<std::size_t>{0}));
 }
 
 }  // namespace

@@ -10,26 +10,26 @@ namespace tcollection {
 namespace {
 
 TEST_F(TextViewTest, NewTextKeepsTheScrollPositionWhereItStillReaches) {
-  view_->setText(numberedLines(300, std::string(200, '-')));
+  view_->SetText(NumberedLines(300, std::string(200, '-')));
   view_->verticalScrollBar()->setValue(120);
   view_->horizontalScrollBar()->setValue(300);
-  view_->setText(numberedLines(300, std::string(200, '=')));
+  view_->SetText(NumberedLines(300, std::string(200, '=')));
   EXPECT_EQ(view_->verticalScrollBar()->value(), 120);
   EXPECT_EQ(view_->horizontalScrollBar()->value(), 300);
-  view_->setText(numberedLines(50, "short "));
+  view_->SetText(NumberedLines(50, "short "));
   EXPECT_EQ(view_->verticalScrollBar()->value(), view_->verticalScrollBar()->maximum());
   EXPECT_GT(view_->verticalScrollBar()->maximum(), 0);
   EXPECT_EQ(view_->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(TextViewTest, NewTextClearsTheSelectionAndClampsTheCaret) {
-  view_->setText("abcdef\r\nghijkl\r\n");
-  view_->setSelection({0, 1}, {1, 5});
-  view_->setText("ab\r\ncd");
-  EXPECT_FALSE(view_->hasSelection());
-  EXPECT_EQ(view_->cursorPosition(), (TextPosition{1, 2}));
-  view_->setText("");
-  EXPECT_EQ(view_->cursorPosition(), (TextPosition{0, 0}));
+  view_->SetText("abcdef\r\nghijkl\r\n");
+  view_->SetSelection({0, 1}, {1, 5});
+  view_->SetText("ab\r\ncd");
+  EXPECT_FALSE(view_->HasSelection());
+  EXPECT_EQ(view_->CursorPosition(), (TextPosition{1, 2}));
+  view_->SetText("");
+  EXPECT_EQ(view_->CursorPosition(), (TextPosition{0, 0}));
 }
 
 class PaintCounter : public QObject {
@@ -45,54 +45,39 @@ class PaintCounter : public QObject {
 };
 
 TEST_F(TextViewTest, SameTextLeavesSelectionAndScrollAlone) {
-  const std::string text = numberedLines(200);
-  view_->setText(text);
+  const std::string text = NumberedLines(200);
+  view_->SetText(text);
   view_->verticalScrollBar()->setValue(40);
-  view_->setSelection({41, 2}, {45, 1});
+  view_->SetSelection({41, 2}, {45, 1});
   QCoreApplication::processEvents();
   int paints = 0;
   PaintCounter counter(&paints);
   view_->viewport()->installEventFilter(&counter);
   std::string copy = text;  // a different buffer holding the same bytes
-  view_->setText(copy);
+  view_->SetText(copy);
   QCoreApplication::processEvents();
   EXPECT_EQ(paints, 0);
   EXPECT_EQ(view_->verticalScrollBar()->value(), 40);
-  EXPECT_EQ(view_->anchorPosition(), (TextPosition{41, 2}));
-  EXPECT_EQ(view_->cursorPosition(), (TextPosition{45, 1}));
+  EXPECT_EQ(view_->AnchorPosition(), (TextPosition{41, 2}));
+  EXPECT_EQ(view_->CursorPosition(), (TextPosition{45, 1}));
 
   // The same again inside an update, as an owner that rebuilds its text on
   // every change does; and a selection changed inside one is painted at its
   // end.
-  view_->beginUpdate();
-  view_->setText(copy);
-  view_->endUpdate();
+  view_->BeginUpdate();
+  view_->SetText(copy);
+  view_->EndUpdate();
   QCoreApplication::processEvents();
   EXPECT_EQ(paints, 0) << "same text inside an update";
-  view_->beginUpdate();
-  view_->setSelection({41, 2}, {46, 1});
-  view_->endUpdate();
+  view_->BeginUpdate();
+  view_->SetSelection({41, 2}, {46, 1});
+  view_->EndUpdate();
   QCoreApplication::processEvents();
   EXPECT_EQ(paints, 1) << "selection changed inside an update";
 }
 
-TEST_F(TextViewTest, UpdatesNestAndTheOutermostEndLaysOut) {
-  view_->setText("one line");
-  const int before = view_->verticalScrollBar()->maximum();
-  view_->beginUpdate();
-  view_->beginUpdate();
-  view_->setText(numberedLines(1000));
-  view_->endUpdate();
-  EXPECT_EQ(view_->verticalScrollBar()->maximum(), before);
-  view_->endUpdate();
-  EXPECT_GT(view_->verticalScrollBar()->maximum(), 900);
-  view_->endUpdate();  // unbalanced: ignored
-  view_->setText(numberedLines(10));
-  EXPECT_EQ(view_->verticalScrollBar()->maximum(), 0);
-}
-
 TEST_F(TextViewTest, WheelScrollsTheLines) {
-  view_->setText(numberedLines(200));
+  view_->SetText(NumberedLines(200));
   const QPoint at(20, 20);
   QWheelEvent down(at, view_->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                    {}, Qt::NoScrollPhase, false);
@@ -104,11 +89,11 @@ TEST_F(TextViewTest, OwnerFontKeepsClicksOnTheCaretPlaces) {
   QFont font("DejaVu Sans Mono");
   font.setPixelSize(20);
   view_->setFont(font);
-  view_->setText(
+  view_->SetText(
       "ab\t\xE4\xB8\xAD"
       "cd\r\nxyz");
-  EXPECT_EQ(view_->cursorRect({1, 0}).height(), QFontMetrics(font).lineSpacing());
-  for (qsizetype i = 0; i <= 6; ++i) EXPECT_EQ(view_->positionAt(pointOf({0, i})).index, i);
+  EXPECT_EQ(view_->CursorRect({1, 0}).height(), QFontMetrics(font).lineSpacing());
+  for (qsizetype i = 0; i <= 6; ++i) EXPECT_EQ(view_->PositionAt(pointOf({0, i})).index, i);
 }
 
 // --- Horizontal range ---------------------------------------------------------
@@ -128,24 +113,24 @@ TEST_P(HorizontalRange, ReachesTheEndOfTheWidestLine) {
   if (c.needsCjkFont) {
     ASSERT_TRUE(HasCjkFont());
   }
-  view_->setText(c.text);
+  view_->SetText(c.text);
   QScrollBar* bar = view_->horizontalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
   bar->setValue(bar->maximum());
-  const TextPosition end{c.longestLine, view_->lineLength(c.longestLine)};
-  const QRect caret = view_->cursorRect(end);
+  const TextPosition end{c.longestLine, view_->LineLength(c.longestLine)};
+  const QRect caret = view_->CursorRect(end);
   EXPECT_LE(caret.right(), view_->viewport()->width());
   EXPECT_GE(caret.right(), view_->viewport()->width() - 4) << "range goes past the widest line";
 }
 
 std::string withLine(std::string line, int before, int after) {
-  return numberedLines(before, "ordinary line ") + line + "\r\n" + numberedLines(after, "x");
+  return NumberedLines(before, "ordinary line ") + line + "\r\n" + NumberedLines(after, "x");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, HorizontalRange,
     testing::Values(WidthCase{"Ascii", withLine(std::string(150, 'a'), 30, 30), 30},
-                    WidthCase{"LastLineWithoutBreak", numberedLines(5) + std::string(120, 'z'), 5},
+                    WidthCase{"LastLineWithoutBreak", NumberedLines(5) + std::string(120, 'z'), 5},
                     WidthCase{"TabsCountToEighthColumns",
                               withLine("\t\t\t\t\t\t\t\t\t\t\tend;", 3, 2), 3},
                     // Cyrillic in UTF-8 has twice the bytes of its width; the ASCII line is wider.
@@ -172,13 +157,13 @@ TEST_F(TextViewTest, WiderLineSeenLaterWidensTheRange) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += std::string(40, 'b') + "\r\n";
   text += std::string(12, '\t') + "x\r\n";
-  view_->setText(text);
+  view_->SetText(text);
   QScrollBar* bar = view_->horizontalScrollBar();
   view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
   // Painted, the line widens the range.
   EXPECT_TRUE(QTest::qWaitFor([&] {
     bar->setValue(bar->maximum());
-    return view_->cursorRect({20, 13}).right() <= view_->viewport()->width();
+    return view_->CursorRect({20, 13}).right() <= view_->viewport()->width();
   }));
 }
 
@@ -190,7 +175,7 @@ TEST_F(TextViewTest, MegabyteLineDoesNotHang) {
   std::string huge = "start ";
   while (huge.size() < (1u << 20)) huge += "abc\xE4\xB8\xAD\xD0\xAF def\t";
   huge += "END";
-  view_->setText("before\r\n" + huge + "\r\nafter\r\n");
+  view_->SetText("before\r\n" + huge + "\r\nafter\r\n");
   QScrollBar* bar = view_->horizontalScrollBar();
   bar->setValue(bar->maximum() / 2);
   view_->viewport()->grab();
@@ -198,13 +183,13 @@ TEST_F(TextViewTest, MegabyteLineDoesNotHang) {
   view_->viewport()->grab();
   QTest::mouseClick(view_->viewport(), Qt::LeftButton, {},
                     QPoint(view_->viewport()->width() - 2, 20));
-  EXPECT_EQ(view_->cursorPosition().line, 1u);
-  EXPECT_EQ(view_->cursorPosition().index, view_->lineLength(1));
+  EXPECT_EQ(view_->CursorPosition().line, 1u);
+  EXPECT_EQ(view_->CursorPosition().index, view_->LineLength(1));
   QTest::keyClick(view_, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
-  EXPECT_EQ(view_->selectedText(), "END");
-  view_->selectAll();
-  view_->copy();
-  EXPECT_EQ(QGuiApplication::clipboard()->text().size(), view_->selectedText().size());
+  EXPECT_EQ(view_->SelectedText(), "END");
+  view_->SelectAll();
+  view_->Copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().size(), view_->SelectedText().size());
   EXPECT_LT(timer.elapsed(), 20000) << "a megabyte line must not freeze the view";
 }
 

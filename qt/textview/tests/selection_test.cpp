@@ -21,10 +21,10 @@ class KeyboardSelection : public TextViewTest, public testing::WithParamInterfac
 
 TEST_P(KeyboardSelection, KeysSelectTheExpectedText) {
   const KeyCase& c = GetParam();
-  view_->setText(c.text);
+  view_->SetText(c.text);
   for (QKeyCombination combo : c.keys)
     QTest::keyClick(view_, combo.key(), combo.keyboardModifiers());
-  EXPECT_EQ(view_->selectedText(), c.selected);
+  EXPECT_EQ(view_->SelectedText(), c.selected);
 }
 
 constexpr auto Shift = Qt::ShiftModifier;
@@ -82,14 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextViewTest, PageDownScrollsAndKeepsTheCaretInView) {
-  view_->setText(numberedLines(1000));
+  view_->SetText(NumberedLines(1000));
   const int page = view_->viewport()->height() / QFontMetrics(view_->font()).lineSpacing();
   QTest::keyClick(view_, Qt::Key_PageDown, Qt::ShiftModifier);
-  EXPECT_EQ(view_->selectedText(), QString::fromStdString(numberedLines(page)));
+  EXPECT_EQ(view_->SelectedText(), QString::fromStdString(NumberedLines(page)));
   for (int i = 0; i < 5; ++i) QTest::keyClick(view_, Qt::Key_PageDown);
   const int top = view_->verticalScrollBar()->value();
   EXPECT_GT(top, 0);
-  const auto line = static_cast<int>(view_->cursorPosition().line);
+  const auto line = static_cast<int>(view_->CursorPosition().line);
   EXPECT_GE(line, top);
   EXPECT_LT(line, top + 15);
   QTest::keyClick(view_, Qt::Key_End, Qt::ControlModifier);
@@ -99,31 +99,31 @@ TEST_F(TextViewTest, PageDownScrollsAndKeepsTheCaretInView) {
 // --- Selection by mouse ----------------------------------------------------
 
 TEST_F(TextViewTest, ClickAndDragSelectsBetweenThePoints) {
-  view_->setText("alpha beta\r\ngamma delta\r\n");
+  view_->SetText("alpha beta\r\ngamma delta\r\n");
   QTest::mousePress(view_->viewport(), Qt::LeftButton, {}, pointOf({0, 6}));
   QMouseEvent move(QEvent::MouseMove, pointOf({1, 5}),
                    view_->viewport()->mapToGlobal(pointOf({1, 5})), Qt::NoButton, Qt::LeftButton,
                    {});
   QApplication::sendEvent(view_->viewport(), &move);
   QTest::mouseRelease(view_->viewport(), Qt::LeftButton, {}, pointOf({1, 5}));
-  EXPECT_EQ(view_->selectedText(), "beta\r\ngamma");
+  EXPECT_EQ(view_->SelectedText(), "beta\r\ngamma");
 }
 
 TEST_F(TextViewTest, ShiftClickExtendsFromTheCaret) {
-  view_->setText("one two three");
+  view_->SetText("one two three");
   QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, pointOf({0, 4}));
   QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::ShiftModifier, pointOf({0, 13}));
-  EXPECT_EQ(view_->selectedText(), "two three");
+  EXPECT_EQ(view_->SelectedText(), "two three");
 }
 
 TEST_F(TextViewTest, DoubleClickSelectsAWord) {
-  view_->setText("call(item_class2, x);\r\n");
+  view_->SetText("call(item_class2, x);\r\n");
   QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, pointOf({0, 8}));
-  EXPECT_EQ(view_->selectedText(), "item_class2");
+  EXPECT_EQ(view_->SelectedText(), "item_class2");
 }
 
 TEST_F(TextViewTest, DragBelowTheViewScrollsAndExtends) {
-  view_->setText(numberedLines(500));
+  view_->SetText(NumberedLines(500));
   QTest::mousePress(view_->viewport(), Qt::LeftButton, {}, pointOf({0, 0}));
   const QPoint below(10, view_->viewport()->height() + 30);
   QMouseEvent move(QEvent::MouseMove, below, view_->viewport()->mapToGlobal(below), Qt::NoButton,
@@ -135,26 +135,26 @@ TEST_F(TextViewTest, DragBelowTheViewScrollsAndExtends) {
   const int after = view_->verticalScrollBar()->value();
   QTest::qWait(200);
   EXPECT_EQ(view_->verticalScrollBar()->value(), after) << "scrolling must stop on release";
-  EXPECT_GT(view_->cursorPosition().line, 14u);
-  EXPECT_TRUE(view_->selectedText().startsWith("line 0\r\nline 1\r\n"));
+  EXPECT_GT(view_->CursorPosition().line, 14u);
+  EXPECT_TRUE(view_->SelectedText().startsWith("line 0\r\nline 1\r\n"));
 }
 
 // Every caret place on lines of mixed widths maps back to itself, so a click
 // lands exactly where the caret and the selection are drawn.
 TEST_F(TextViewTest, HitTestingAgreesWithCaretPlacesOnMixedLines) {
-  view_->setText(
+  view_->SetText(
       "\xEF\xBB\xBF"
       "ab\tc\r\n"
       "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 x\r\n"
       "\xE4\xB8\xAD\xE6\x96\x87 ok \xE4\xB8\xAD\r\n"
       "e\xCC\x81\xCC\x82z\t\xF0\x9F\x98\x80!\r\n");
   for (std::size_t line = 0; line < 4; ++line) {
-    const QString text = view_->textBetween({line, 0}, {line, view_->lineLength(line)});
+    const QString text = view_->TextBetween({line, 0}, {line, view_->LineLength(line)});
     for (qsizetype i = 0; i <= text.size(); ++i) {
       if (i < text.size() && (text[i].isLowSurrogate() || text[i].isMark())) continue;
       // A zero-width U+FEFF shares its place with the next character.
       if (line == 0 && i == 0) continue;
-      const TextPosition back = view_->positionAt(pointOf({line, i}));
+      const TextPosition back = view_->PositionAt(pointOf({line, i}));
       EXPECT_EQ(back.line, line);
       EXPECT_EQ(back.index, i) << "line " << line;
     }
@@ -166,18 +166,18 @@ TEST_F(TextViewTest, HitTestingAgreesWithCaretPlacesOnMixedLines) {
 // pushed off the grid.
 TEST_F(TextViewTest, WideGlyphIsDrawnInsideItsCells) {
   ASSERT_TRUE(HasCjkFont());
-  view_->setText(
+  view_->SetText(
       "\xE4\xB8\xAD"
       "ab");
-  const QRect before = view_->cursorRect({0, 0});
-  const QRect after = view_->cursorRect({0, 1});
+  const QRect before = view_->CursorRect({0, 0});
+  const QRect after = view_->CursorRect({0, 1});
   EXPECT_GE(after.left() - before.left(),
             2 * QFontMetricsF(view_->font()).horizontalAdvance('0') - 1);
   const QImage image = view_->viewport()->grab().toImage();
   const QColor base = view_->palette().base().color();
   int left = image.width();
   int right = -1;
-  for (int y = 0; y < view_->cursorRect({0, 0}).bottom(); ++y) {
+  for (int y = 0; y < view_->CursorRect({0, 0}).bottom(); ++y) {
     for (int x = 0; x < after.left(); ++x) {
       if (QColor(image.pixel(x, y)) != base && x > before.left() + 1) {
         left = std::min(left, x);
@@ -191,8 +191,8 @@ TEST_F(TextViewTest, WideGlyphIsDrawnInsideItsCells) {
 }
 
 TEST_F(TextViewTest, SelectionIsShownOnlyWhileFocused) {
-  view_->setText(numberedLines(5));
-  view_->selectAll();
+  view_->SetText(NumberedLines(5));
+  view_->SelectAll();
   auto highlighted = [&] {
     const QImage image = view_->viewport()->grab().toImage();
     const QRgb highlight = view_->palette().highlight().color().rgb();
@@ -207,7 +207,7 @@ TEST_F(TextViewTest, SelectionIsShownOnlyWhileFocused) {
   other->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
   EXPECT_FALSE(highlighted());
-  EXPECT_EQ(view_->selectedText(), QString::fromStdString(numberedLines(5)));
+  EXPECT_EQ(view_->SelectedText(), QString::fromStdString(NumberedLines(5)));
 }
 
 }  // namespace

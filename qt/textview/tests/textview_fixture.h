@@ -18,13 +18,13 @@
 
 namespace tcollection {
 
-inline std::string numberedLines(int count, const std::string& prefix = "line ") {
+inline std::string NumberedLines(int count, const std::string& prefix = "line ") {
   std::string text;
   for (int i = 0; i < count; ++i) text += prefix + std::to_string(i) + "\r\n";
   return text;
 }
 
-inline TextView::Decoder windows1251() {
+inline TextView::Decoder Windows1251() {
   auto decoder = std::make_shared<QStringDecoder>("windows-1251", QStringDecoder::Flag::Stateless);
   return [decoder](std::string_view bytes) -> QString {
     return decoder->decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
@@ -63,7 +63,7 @@ class TextViewTest : public testing::Test {
 
   // Just right of the caret place, where a click lands on it.
   QPoint pointOf(TextPosition position) const {
-    const QRect caret = view_->cursorRect(position);
+    const QRect caret = view_->CursorRect(position);
     return QPoint(caret.left() + 1, caret.center().y());
   }
 
