@@ -53,7 +53,7 @@ void showMemo(Memo& memo, std::size_t lines) {
   memo.texts[1] = generatedText(lines, "TMyItemX");
   memo.view->resize(473, 221);
   memo.view->show();
-  memo.view->setText(memo.texts[1]);
+  memo.view->SetText(memo.texts[1]);
   // Somewhere in the middle, where a user would be reading.
   memo.view->verticalScrollBar()->setValue(static_cast<int>(lines / 2));
   QCoreApplication::processEvents();
@@ -68,7 +68,8 @@ void BM_KeystrokeBothMemos(benchmark::State& state) {
   for (auto _ : state) {
     for (Memo* memo : {&cpp, &h}) {
       memo->view->BeginUpdate();
-      memo->view->setText(memo->texts[which]);
+      // As the window does: the new text written over the old in the view.
+      memo->view->FillText([&](std::string& bytes) { bytes.assign(memo->texts[which]); });
       memo->view->EndUpdate();
       memo->view->viewport()->repaint();
     }
@@ -107,7 +108,7 @@ void BM_ScrollOnePageCjk(benchmark::State& state) {
   while (line.size() < 3 * 80) line += "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97";
   std::string text;
   for (int i = 0; i < 10'000; ++i) text += line + "\r\n";
-  view.setText(text);
+  view.SetText(text);
   QCoreApplication::processEvents();
   QScrollBar* bar = view.verticalScrollBar();
   int step = bar->pageStep();
@@ -124,7 +125,7 @@ void BM_SelectAllText(benchmark::State& state) {
   Memo memo;
   showMemo(memo, static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    memo.view->selectAll();
+    memo.view->SelectAll();
     benchmark::DoNotOptimize(memo.view->SelectedText());
   }
 }
@@ -136,12 +137,12 @@ void BM_MegabyteLine(benchmark::State& state) {
   view.resize(473, 221);
   view.show();
   std::string texts[2] = {std::string(1 << 20, 'x'), std::string(1 << 20, 'y')};
-  view.setText(texts[1]);
+  view.SetText(texts[1]);
   view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum() / 2);
   QCoreApplication::processEvents();
   int which = 0;
   for (auto _ : state) {
-    view.setText(texts[which]);
+    view.FillText([&](std::string& bytes) { bytes.assign(texts[which]); });
     view.viewport()->repaint();
     which ^= 1;
   }
