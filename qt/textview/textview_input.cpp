@@ -2,6 +2,7 @@
 #include "textview.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -302,11 +303,15 @@ void TextView::timerEvent(QTimerEvent* event) {
 
 void TextView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  QAction* copyAction = menu.addAction(tr("&Copy"), this, &TextView::Copy);
+  // Qt's own text widgets' strings and context, so that the translations
+  // Qt ships cover these entries too.
+  QAction* copyAction = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"),
+                                       this, &TextView::Copy);
   copyAction->setShortcut(QKeySequence::Copy);
   copyAction->setEnabled(HasSelection());
   menu.addSeparator();
-  QAction* selectAllAction = menu.addAction(tr("Select &All"), this, &TextView::SelectAll);
+  QAction* selectAllAction = menu.addAction(
+      QCoreApplication::translate("QWidgetTextControl", "Select All"), this, &TextView::SelectAll);
   selectAllAction->setShortcut(QKeySequence::SelectAll);
   selectAllAction->setEnabled(!bytes_.empty());
   menu.exec(event->globalPos());

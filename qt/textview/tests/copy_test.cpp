@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QTranslator>
 
 namespace tcollection {
 namespace {
@@ -93,9 +94,11 @@ TEST_F(TextViewTest, PartialSelectionAcrossLinesCopiesBreaksAsInTheBytes) {
   EXPECT_EQ(view_->SelectedText(), "rst\nsecond\r\nthird\rfou");
 }
 
-TEST_F(TextViewTest, ContextMenuOffersCopyOnlyWithASelection) {
-  view_->SetText("abc");
-  auto menuActions = [&] {
+class ContextMenu : public TextViewTest {
+ protected:
+  // The entries' texts without accelerator marks, each followed by + when
+  // enabled and - when not.
+  QStringList Entries() {
     QStringList seen;
     QTimer::singleShot(0, [&] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -110,10 +113,29 @@ TEST_F(TextViewTest, ContextMenuOffersCopyOnlyWithASelection) {
                             view_->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(view_->viewport(), &event);
     return seen;
-  };
-  EXPECT_EQ(menuActions(), QStringList({"Copy-", "Select All+"}));
+  }
+};
+
+TEST_F(ContextMenu, OffersCopyOnlyWithASelection) {
+  view_->SetText("abc");
+  EXPECT_EQ(Entries(), QStringList({"Copy-", "Select All+"}));
   view_->SelectAll();
-  EXPECT_EQ(menuActions(), QStringList({"Copy+", "Select All+"}));
+  EXPECT_EQ(Entries(), QStringList({"Copy+", "Select All+"}));
+}
+
+// The entries are Qt's own strings, so Qt's translations name them.
+TEST_F(ContextMenu, SpeaksTheLanguageOfQtsTranslations) {
+  const QString file = QStringLiteral("/usr/share/qt6/translations/qtbase_ru.qm");
+  QTranslator russian;
+  ASSERT_TRUE(russian.load(file)) << "cannot load " << file.toStdString()
+                                  << "; install qt6-translations-l10n";
+  QCoreApplication::installTranslator(&russian);
+  view_->SetText("abc");
+  view_->SelectAll();
+  const QStringList entries = Entries();
+  QCoreApplication::removeTranslator(&russian);
+  EXPECT_EQ(entries, QStringList({QString::fromUtf8("Копировать+"),
+                                  QString::fromUtf8("Выделить всё+")}));
 }
 
 }  // namespace
