@@ -17,7 +17,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <new>
+#include <utility>
 
+#include "handover_protocol.h"
 #include "x11_selection.h"
 
 extern char** environ;
@@ -25,11 +28,17 @@ extern char** environ;
 namespace tcollection {
 namespace {
 
-constexpr char kKeeperName[] = "tcollection-keep-clipboard";
+constexpr char KeeperName[] = "tcollection-keep-clipboard";
 
-// The keeper normally answers within a fraction of a second; this bounds a
-// keeper that hangs, so that closing the window never does.
-constexpr std::chrono::seconds kHandOverLimit{5};
+// The keeper normally says "ready" within a fraction of a second; this bounds
+// a keeper that hangs while starting, so that closing the window never does.
+// It is generous because a loaded machine may take seconds to start a
+// program.
+constexpr std::chrono::seconds StartUpLimit{10};
+
+// The transfer itself has no limit, as a text of any size takes what it
+// takes; only a keeper that takes no byte for this long counts as hung.
+constexpr std::chrono::seconds StallLimit{30};
 
 using Clock = std::chrono::steady_clock;
 
@@ -39,7 +48,7 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   ~Fd() { Close(); }
-  int get() const { return fd_; }
+  int Get() const { return fd_; }
   void Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -62,48 +71,62 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
   }
 }
 
-bool SendAll(int fd, const QByteArray& data, Clock::time_point deadline) {
+enum class Sent { All, Stalled, Refused };
+
+// Sends all of `data`, for as long as the keeper keeps taking it.
+Sent SendAll(int fd, const QByteArray& data) {
   const char* p = data.constData();
   qsizetype left = data.size();
+  auto deadline = Clock::now() + StallLimit;
   while (left > 0) {
     // MSG_NOSIGNAL: a keeper that died must not take us down with SIGPIPE.
     const ssize_t n = ::send(fd, p, static_cast<size_t>(left), MSG_NOSIGNAL);
     if (n > 0) {
       p += n;
       left -= n;
+      deadline = Clock::now() + StallLimit;
     } else if (n < 0 && errno == EAGAIN) {
-      if (!WaitFor(fd, POLLOUT, deadline)) return false;
+      if (!WaitFor(fd, POLLOUT, deadline)) return Sent::Stalled;
     } else if (n < 0 && errno != EINTR) {
-      return false;
+      return Sent::Refused;
     }
   }
-  return true;
+  return Sent::All;
 }
 
-// The keeper writes "ok" and a line break once the clipboard is its own.
-bool ReceiveReady(int fd, Clock::time_point deadline) {
-  QByteArray answer;
-  while (!answer.endsWith('\n') && answer.size() < 16) {
-    char buffer[16];
+// One line from the keeper, without its line break; empty when it ended or
+// the deadline passed first (`timedOut` tells which).
+QByteArray ReceiveLine(int fd, Clock::time_point deadline, bool& timedOut) {
+  // Never more than a reason's worth: the keeper says nothing longer.
+  constexpr qsizetype Longest = 1024;
+  timedOut = false;
+  QByteArray line;
+  while (!line.endsWith('\n') && line.size() < Longest) {
+    char buffer[256];
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n > 0) {
-      answer.append(buffer, n);
+      line.append(buffer, n);
     } else if (n == 0) {
-      return false;
+      return {};
     } else if (errno == EAGAIN) {
-      if (!WaitFor(fd, POLLIN, deadline)) return false;
+      if (!WaitFor(fd, POLLIN, deadline)) {
+        timedOut = true;
+        return {};
+      }
     } else if (errno != EINTR) {
-      return false;
+      return {};
     }
   }
-  return answer == "ok\n";
+  line.chop(line.endsWith('\n') ? 1 : 0);
+  return line;
 }
 
 // Starts the keeper in a session of its own, so that it outlives us and no
 // terminal hang-up reaches it. Its standard input and output are `channel`;
 // standard error goes nowhere, so that it never holds a pipe of whoever
 // started us open.
-bool SpawnKeeper(const QByteArray& keeper, const QByteArray& owner, int channel) {
+bool SpawnKeeper(const QByteArray& keeper, const QByteArray& owner, const QByteArray& length,
+                 int channel) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   if (posix_spawn_file_actions_init(&actions) != 0) return false;
@@ -127,8 +150,10 @@ bool SpawnKeeper(const QByteArray& keeper, const QByteArray& owner, int channel)
   bool started = false;
   if (prepared) {
     char fromOption[] = "--from";
+    char lengthOption[] = "--length";
     char* argv[] = {const_cast<char*>(keeper.constData()), fromOption,
-                    const_cast<char*>(owner.constData()), nullptr};
+                    const_cast<char*>(owner.constData()), lengthOption,
+                    const_cast<char*>(length.constData()), nullptr};
     pid_t pid = 0;
     started = posix_spawn(&pid, keeper.constData(), &actions, &attributes, argv, environ) == 0;
   }
@@ -137,31 +162,75 @@ bool SpawnKeeper(const QByteArray& keeper, const QByteArray& owner, int channel)
   return started;
 }
 
-bool PassToKeeper(const QString& keeper, const QString& text, xcb_window_t owner) {
+struct Passed {
+  HandOverResult result;
+  QByteArray reason;  // why the keeper did not take it, for KeeperFailed
+};
+
+Passed Failed(QByteArray reason) { return {HandOverResult::KeeperFailed, std::move(reason)}; }
+
+// What the keeper's answer line means; `ended` names what happened when it
+// said nothing.
+Passed Answer(const QByteArray& line, bool timedOut, const char* ended) {
+  if (line == handover::Taken) return {HandOverResult::ToKeeper, {}};
+  // A copy made elsewhere replaced ours; nothing of ours is lost.
+  if (line == handover::Newer) return {HandOverResult::NotOwned, {}};
+  if (line.startsWith(handover::ErrorPrefix)) {
+    return Failed(line.mid(qsizetype(std::strlen(handover::ErrorPrefix))));
+  }
+  if (timedOut) return Failed("it did not answer");
+  return Failed(line.isEmpty() ? QByteArray(ended) : "it said \"" + line + '"');
+}
+
+Passed PassToKeeper(const QString& keeper, const QByteArray& utf8, xcb_window_t owner) {
   int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    return Failed(QByteArray("cannot make a socket: ") + std::strerror(errno));
+  }
   Fd ours(ends[0]);
   Fd theirs(ends[1]);
 
   const QByteArray ownerArgument = "0x" + QByteArray::number(owner, 16);
-  if (!SpawnKeeper(QFile::encodeName(keeper), ownerArgument, theirs.get())) return false;
+  if (!SpawnKeeper(QFile::encodeName(keeper), ownerArgument, QByteArray::number(utf8.size()),
+                   theirs.Get())) {
+    return Failed("it could not be started");
+  }
   theirs.Close();
 
-  const int flags = ::fcntl(ours.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(ours.get(), F_SETFL, flags | O_NONBLOCK) != 0) return false;
-  const auto deadline = Clock::now() + kHandOverLimit;
-  if (!SendAll(ours.get(), text.toUtf8(), deadline)) return false;
-  ::shutdown(ours.get(), SHUT_WR);
+  const int flags = ::fcntl(ours.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(ours.Get(), F_SETFL, flags | O_NONBLOCK) != 0) {
+    return Failed(QByteArray("cannot use the socket: ") + std::strerror(errno));
+  }
+
+  bool timedOut = false;
+  const QByteArray ready = ReceiveLine(ours.Get(), Clock::now() + StartUpLimit, timedOut);
+  if (ready != handover::Ready) {
+    if (timedOut) return Failed("it did not start within " + QByteArray::number(StartUpLimit.count()) + " s");
+    return Answer(ready, false, "it ended before it was ready");
+  }
+
+  switch (SendAll(ours.Get(), utf8)) {
+    case Sent::All:
+      break;
+    case Sent::Stalled:
+      return Failed("it took none of the text for " + QByteArray::number(StallLimit.count()) + " s");
+    case Sent::Refused:
+      // It stopped reading and went: its reason is already on the way.
+      return Answer(ReceiveLine(ours.Get(), Clock::now() + StallLimit, timedOut), timedOut,
+                    "it ended while the text was handed over");
+  }
+  ::shutdown(ours.Get(), SHUT_WR);
   // Until the keeper has taken the clipboard we still hold it, so there is
   // no moment in which a paste finds it empty.
-  return ReceiveReady(ours.get(), deadline);
+  return Answer(ReceiveLine(ours.Get(), Clock::now() + StallLimit, timedOut), timedOut,
+                "it ended without taking the clipboard");
 }
 
 }  // namespace
 
 QString FindClipboardKeeper(const QString& applicationDir) {
   for (const QString& dir : {applicationDir, applicationDir + "/../libexec/tcollection"}) {
-    const QFileInfo keeper(dir + '/' + QLatin1String(kKeeperName));
+    const QFileInfo keeper(dir + '/' + QLatin1String(KeeperName));
     if (keeper.isFile() && keeper.isExecutable()) return keeper.absoluteFilePath();
   }
   return {};
@@ -182,13 +251,22 @@ HandOverResult HandOverClipboard() {
   }
 
   const QString keeper = FindClipboardKeeper(QCoreApplication::applicationDirPath());
-  if (keeper.isEmpty() || !PassToKeeper(keeper, data->text(), owner)) {
-    qWarning("The copied text will not stay on the clipboard after exit: %s",
-             keeper.isEmpty() ? "tcollection-keep-clipboard not found"
-                              : "tcollection-keep-clipboard did not take it");
-    return HandOverResult::KeeperFailed;
+  Passed passed{HandOverResult::KeeperFailed, "tcollection-keep-clipboard not found"};
+  if (!keeper.isEmpty()) {
+    try {
+      passed = PassToKeeper(keeper, data->text().toUtf8(), owner);
+    } catch (const std::bad_alloc&) {
+      passed = Failed("not enough memory to hand the text over");
+    }
+    if (passed.result == HandOverResult::KeeperFailed) {
+      passed.reason = "tcollection-keep-clipboard did not take it: " + passed.reason;
+    }
   }
-  return HandOverResult::ToKeeper;
+  if (passed.result == HandOverResult::KeeperFailed) {
+    qWarning("The copied text will not stay on the clipboard after exit: %s",
+             passed.reason.constData());
+  }
+  return passed.result;
 }
 
 }  // namespace tcollection

@@ -1,34 +1,69 @@
-// tcollection-keep-clipboard [--from WINDOW]: puts the text read from
-// standard input on the X11 CLIPBOARD, writes "ok" to standard output once it
-// holds it, and exits as soon as another program takes the clipboard.
+// tcollection-keep-clipboard [--from WINDOW] [--length N]: puts the text read
+// from standard input on the X11 CLIPBOARD, byte for byte, writes "ok" to
+// standard output once it holds it, and exits as soon as another program
+// takes the clipboard.
+//
+// With --length, the text is exactly N bytes and then end of input; the
+// keeper says "ready" once it is connected to the display, takes nothing
+// shorter or longer, and tells why on standard output ("error: ..."). This is
+// how the program hands its copy over (handover_protocol.h). Without it, the
+// text is whatever arrives before end of input.
 //
 // With --from, the clipboard is taken only while WINDOW (the window of the
 // program handing the text over) or nobody owns it: a copy made elsewhere in
-// the meantime is newer and is left alone.
+// the meantime is newer and is left alone ("newer").
 //
 // There is deliberately no time limit: a limit would lose the copy exactly
 // when the user comes back to paste it, and a newer copy anywhere ends us.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <string>
 
+#include "handover_protocol.h"
+#include "kept_text.h"
 #include "tcollection/standard_streams.h"
 #include "x11_selection.h"
 
 namespace {
 
-int Fail(const char* message) {
-  std::fprintf(stderr, "tcollection-keep-clipboard: %s\n", message);
+namespace handover = tcollection::handover;
+
+bool framed = false;
+
+// Standard output may be a socket whose other end has gone; that costs the
+// answer, never the keeper, since SIGPIPE is ignored.
+void Say(const std::string& line) {
+  const std::string text = line + '\n';
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tcollection-keep-clipboard: %s\n", message.c_str());
+  if (framed) Say(handover::ErrorPrefix + message);
   return 1;
 }
 
+// Reads until end of input, for a text of unknown length.
 bool ReadAll(int fd, QByteArray& out) {
   char buffer[65536];
   for (;;) {
@@ -41,6 +76,54 @@ bool ReadAll(int fd, QByteArray& out) {
       return false;
     }
   }
+}
+
+// Reads exactly `length` bytes into one buffer of that size, then expects end
+// of input; an empty result and `error` set otherwise.
+QByteArray ReadExactly(int fd, qsizetype length, std::string& error) {
+  QByteArray text;
+  try {
+    text.resize(length);
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory for " + std::to_string(length) + " bytes";
+    return {};
+  }
+  qsizetype got = 0;
+  while (got < length) {
+    const ssize_t n = ::read(fd, text.data() + got,
+                             static_cast<size_t>(std::min<qsizetype>(length - got, 1 << 20)));
+    if (n > 0) {
+      got += n;
+    } else if (n == 0) {
+      error = "the text ended after " + std::to_string(got) + " of " + std::to_string(length) +
+              " bytes";
+      return {};
+    } else if (errno != EINTR) {
+      error = std::string("cannot read standard input: ") + std::strerror(errno);
+      return {};
+    }
+  }
+  for (;;) {
+    char extra;
+    const ssize_t n = ::read(fd, &extra, 1);
+    if (n == 0) return text;
+    if (n > 0) {
+      error = "the text is longer than " + std::to_string(length) + " bytes";
+      return {};
+    }
+    if (errno != EINTR) {
+      error = std::string("cannot read standard input: ") + std::strerror(errno);
+      return {};
+    }
+  }
+}
+
+bool ParseNumber(const char* text, unsigned long long& value) {
+  if (*text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtoull(text, &end, 0);
+  return errno == 0 && *end == '\0';
 }
 
 bool CanReachDisplay() {
@@ -65,16 +148,30 @@ void ReleaseStandardStreams() {
 
 int main(int argc, char** argv) {
   tcollection::EnsureStandardStreams();
+  // Whoever reads our answers may have gone; the copy is still worth keeping.
+  ::signal(SIGPIPE, SIG_IGN);
+
   xcb_window_t from = XCB_NONE;
   bool fromGiven = false;
+  qsizetype length = 0;
   for (int i = 1; i < argc; ++i) {
+    unsigned long long value = 0;
     if (std::strcmp(argv[i], "--from") == 0 && i + 1 < argc) {
-      char* end = nullptr;
-      from = static_cast<xcb_window_t>(std::strtoul(argv[++i], &end, 0));
-      if (*end != '\0') return Fail("--from needs a window id");
+      if (!ParseNumber(argv[++i], value) || value > std::numeric_limits<xcb_window_t>::max()) {
+        return Fail("--from needs a window id");
+      }
+      from = static_cast<xcb_window_t>(value);
       fromGiven = true;
+    } else if (std::strcmp(argv[i], "--length") == 0 && i + 1 < argc) {
+      framed = true;
+      if (!ParseNumber(argv[++i], value) ||
+          value > static_cast<unsigned long long>(std::numeric_limits<qsizetype>::max())) {
+        return Fail("--length needs a number of bytes");
+      }
+      length = static_cast<qsizetype>(value);
     } else {
-      std::fprintf(stderr, "usage: tcollection-keep-clipboard [--from WINDOW] < TEXT\n");
+      std::fprintf(stderr,
+                   "usage: tcollection-keep-clipboard [--from WINDOW] [--length N] < TEXT\n");
       return 2;
     }
   }
@@ -82,22 +179,35 @@ int main(int argc, char** argv) {
   // Hold no directory busy for as long as the copy lives.
   if (::chdir("/") != 0) return Fail("cannot change to /");
 
-  QByteArray text;
-  if (!ReadAll(STDIN_FILENO, text)) return Fail("cannot read standard input");
-
   qputenv("QT_QPA_PLATFORM", "xcb");
   if (!CanReachDisplay()) return Fail("cannot connect to the X display");
   QGuiApplication app(argc, argv);
-
   xcb_connection_t* connection = tcollection::QtX11Connection();
   if (!connection) return Fail("not on X11");
+
+  QByteArray text;
+  if (framed) {
+    // From here on the sender waits on no clock: the transfer takes as long
+    // as the text needs.
+    Say(handover::Ready);
+    std::string error;
+    text = ReadExactly(STDIN_FILENO, length, error);
+    if (!error.empty()) return Fail(error);
+  } else if (!ReadAll(STDIN_FILENO, text)) {
+    return Fail(std::string("cannot read standard input: ") + std::strerror(errno));
+  }
+
   if (fromGiven) {
     const xcb_window_t owner = tcollection::SelectionOwner(connection, "CLIPBOARD");
-    if (owner != XCB_NONE && owner != from) return Fail("the clipboard holds a newer copy");
+    if (owner != XCB_NONE && owner != from) {
+      std::fprintf(stderr, "tcollection-keep-clipboard: the clipboard holds a newer copy\n");
+      Say(handover::Newer);
+      return 1;
+    }
   }
 
   QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->setText(QString::fromUtf8(text), QClipboard::Clipboard);
+  clipboard->setMimeData(new tcollection::KeptText(std::move(text)), QClipboard::Clipboard);
   // Ask the server: Qt counts the clipboard as ours even when the server
   // refused to make us its owner.
   if (!tcollection::IsOwnWindow(connection, tcollection::SelectionOwner(connection, "CLIPBOARD"))) {
@@ -108,10 +218,7 @@ int main(int argc, char** argv) {
     if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard()) QCoreApplication::quit();
   });
 
-  static constexpr char kReady[] = "ok\n";
-  if (::write(STDOUT_FILENO, kReady, sizeof kReady - 1) < 0) {
-    // Whoever started us has gone; the clipboard is still worth keeping.
-  }
+  Say(handover::Taken);
   ReleaseStandardStreams();
   return app.exec();
 }

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStringDecoder>
 
 #include <cstdio>
 #include <cstring>
@@ -39,7 +40,9 @@ int main(int argc, char** argv) {
   if (argc >= 2) {
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::ReadOnly)) return 2;
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
+    // Decoded as the window decodes a template: a byte-order mark stays.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QGuiApplication::clipboard()->setText(decoder(file.readAll()));
   }
   if (argc == 3 && std::strcmp(argv[2], "--pause") == 0) {
     std::printf("copied\n");
