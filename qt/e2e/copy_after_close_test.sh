@@ -24,19 +24,31 @@ printf '// Модуль TFooItem\r\n#include "TFooItem.h"\r\n\r\nTFooItem* __fas
   >"$X11_SESSION_DIR/expected-cpp"
 printf '// Заголовок TFooItem\r\nclass TFooItem : public TCollectionItem {};\r\n' >"$X11_SESSION_DIR/expected-h"
 
+# 2 MB that start with a byte-order mark, every line ended by CR LF: the
+# mark and every byte after it must outlive the window.
+large="$X11_SESSION_DIR/large"
+mkdir "$large"
+line='// Строка [item_class]: текст, который должен дойти целиком'
+{ printf '\xef\xbb\xbf'; yes "$line" | head -n 25000 | sed 's/$/\r/'; } >"$large/CPP.txt"
+printf 'class [item_class];\r\n' >"$large/H.txt"
+{ printf '\xef\xbb\xbf'; yes "${line/\[item_class\]/TFooItem}" | head -n 25000 | sed 's/$/\r/'; } \
+  >"$X11_SESSION_DIR/expected-large"
+[ "$(stat -c %s "$X11_SESSION_DIR/expected-large")" -ge $((2 * 1024 * 1024)) ] || fail "the large text is under 2 MB"
+
 keepers() { pids_on_display tcollection-kee; }
 no_keeper() { [ -z "$(keepers)" ]; }
 
 focused_on() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # run_case NAME EXPECTED-FILE|- STEPS...: starts the program in the template
-# folder, types the class name, runs STEPS ("key:KEYS" or "copy", a click on
-# the copy button), then presses Escape and checks the exit and the paste.
+# folder ($folder, else $templates), types the class name, runs STEPS
+# ("key:KEYS" or "copy", a click on the copy button), then presses Escape and
+# checks the exit and the paste.
 run_case() {
   local name="$1" expected="$2"
   shift 2
   echo "== $name"
-  (cd "$templates" && exec "$program") 2>"$X11_SESSION_DIR/$name.err" &
+  (cd "${folder:-$templates}" && exec "$program") 2>"$X11_SESSION_DIR/$name.err" &
   local pid=$!
   own_pid "$pid"
 
@@ -66,8 +78,10 @@ run_case() {
   fi
   # Nobody else holds the clipboard here, so only the keeper can serve it.
   [ "$(keepers | wc -l)" -eq 1 ] || fail "$name: expected one keeper, found: $(keepers)"
-  [ "$(clipboard_hex)" = "$(file_hex "$expected")" ] ||
-    fail "$name: pasted after exit: $(timeout 10 xclip -o -selection clipboard -t UTF8_STRING | od -c | head -n 20)"
+  local pasted="$X11_SESSION_DIR/$name.pasted"
+  timeout 20 xclip -o -selection clipboard -t UTF8_STRING >"$pasted" || fail "$name: nothing to paste after exit"
+  cmp "$pasted" "$expected" ||
+    fail "$name: pasted after exit ($(stat -c %s "$pasted") bytes): $(od -c "$pasted" | head -n 20)"
   printf x | timeout 10 xclip -selection clipboard -i
   wait_until 10 no_keeper || fail "$name: the keeper stayed after another program copied"
 }
@@ -77,5 +91,6 @@ run_case cpp-tab "$X11_SESSION_DIR/expected-cpp" "key:Tab Tab Tab Return"
 # Tab to the tabs, Ctrl+Tab to the .h page, click the copy button.
 run_case h-tab "$X11_SESSION_DIR/expected-h" "key:Tab ctrl+Tab" copy
 run_case no-copy -
+folder="$large" run_case bom-2mb "$X11_SESSION_DIR/expected-large" "key:Tab Tab Tab Return"
 
 echo "PASS"
