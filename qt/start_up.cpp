@@ -2,12 +2,36 @@
 
 #include <QFont>
 #include <QIcon>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
 
 #include "application.h"
 #include "clipboard_handover.h"
+#include "command_line.h"
+#include "destroyed_elsewhere.h"
 #include "error_box.h"
 #include "main_form.h"
 #include "main_icon.h"
+#include "open_display.h"
+
+namespace {
+
+// One line on standard error, prefixed with the program's name.
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "tcollection: %s\n", message.c_str());
+}
+
+// Help and version: a write that fails (a full disk, a closed pipe) fails.
+int Print(const std::string& text) {
+  const bool written = std::fputs(text.c_str(), stdout) >= 0;
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
 
 void InitializeApplication(Application& app) {
   app.setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
@@ -30,15 +54,56 @@ std::unique_ptr<TForm1> CreateMainForm() {
 }
 
 int RunApplication(int argc, char** argv) {
-  Application app(argc, argv);
+  using tcollection::CommandLine;
+  CommandLine line = tcollection::ParseCommandLine(argc, argv);
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      return Print(tcollection::HelpText());
+    case CommandLine::Action::Version:
+      return Print(tcollection::VersionText());
+    case CommandLine::Action::Refuse:
+      Complain(line.error);
+      std::fprintf(stderr, "%s\n", tcollection::UsageLine);
+      return 2;
+    case CommandLine::Action::Run:
+      break;
+  }
+
+  int qtArgc = static_cast<int>(line.qtArguments.size()) - 1;
+  char** qtArgv = line.qtArguments.data();
+  if (const std::string missing = tcollection::MissingDisplay(qtArgc, qtArgv); !missing.empty()) {
+    Complain(missing);
+    return 1;
+  }
+  const std::unique_ptr<Application> app = tcollection::OpenApplication(qtArgc, qtArgv);
+  // Qt alone knows its options, so what it left is refused only now.
+  if (const std::string leftover = tcollection::RefuseLeftovers(qtArgc, qtArgv); !leftover.empty()) {
+    Complain(leftover);
+    std::fprintf(stderr, "%s\n", tcollection::UsageLine);
+    return 2;
+  }
+  if (!line.folder.empty() && ::chdir(line.folder.c_str()) != 0) {
+    // Started from a file manager, standard error goes nowhere: the box is
+    // what the user sees.
+    const std::string message = "Cannot open folder " + line.folder + ": " + std::strerror(errno);
+    Complain(message);
+    app->HandleException(std::runtime_error(message));
+    return 1;
+  }
+
+  // Outlives the window: Qt's own clean-up of a window destroyed elsewhere
+  // draws errors from the server that the filter drops.
+  std::unique_ptr<tcollection::DestroyedElsewhereFilter> destroyedElsewhere;
   std::unique_ptr<TForm1> form;
   try {
-    InitializeApplication(app);
+    InitializeApplication(*app);
     form = CreateMainForm();
+    destroyedElsewhere = std::make_unique<tcollection::DestroyedElsewhereFilter>(form.get());
+    app->installNativeEventFilter(destroyedElsewhere.get());
     form->show();
-    app.exec();
+    app->exec();
   } catch (const std::exception& error) {
-    app.HandleException(error);
+    app->HandleException(error);
   }
   // The window goes before the application object, as its owner would take it.
   form.reset();

@@ -5,13 +5,15 @@
 # started through a wrapper (strace, setpriv), as it finds the windows by
 # their class, not by process id: each test has a display of its own.
 
-# launch DIR [WRAPPER...]: starts the program in DIR; sets PROGRAM_PID (the
-# wrapper's, when there is one) and PROGRAM_ERR, the file of its stderr.
+# launch DIR [WRAPPER...]: starts the program in DIR, with the arguments in
+# PROGRAM_ARGS; sets PROGRAM_PID (the wrapper's, when there is one) and
+# PROGRAM_ERR, the file of its stderr.
+PROGRAM_ARGS=()
 launch() {
   local dir="$1"
   shift
   PROGRAM_ERR="$X11_SESSION_DIR/program.$((++X11_LAUNCHES)).err"
-  (cd "$dir" && exec "$@" "$PROGRAM") 2>"$PROGRAM_ERR" &
+  (cd "$dir" && exec "$@" "$PROGRAM" "${PROGRAM_ARGS[@]}") 2>"$PROGRAM_ERR" &
   PROGRAM_PID=$!
   own_pid "$PROGRAM_PID"
   CURRENT_TAB=cpp

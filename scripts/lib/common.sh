@@ -9,7 +9,7 @@ die() {
 }
 
 # Packages every build needs; scripts add their own.
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libxcb1-dev fonts-liberation2)
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libxcb1-dev libx11-dev fonts-liberation2)
 
 ensure_packages() {
   local missing=() pkg

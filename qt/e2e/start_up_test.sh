@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# How the real program starts and ends, outside the window's own rules: its
+# options with and without a display, no display at all, Qt's own options,
+# -C FOLDER, and every way its window can go away.
+# Usage: start_up_test.sh GROUP TCOLLECTION VERSION X11_SESSION_SH
+#   GROUP: options | lifetime
+set -uo pipefail
+group="$1"
+PROGRAM="$(realpath "$2")"
+version="$3"
+source "$4"
+source "$(dirname "$4")/program_driver.sh"
+
+need_tool xdotool xdotool
+need_tool xclip xclip
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Qt warns on standard error without one; every case here reads that stream.
+mkdir -m 700 "$X11_SESSION_DIR/own-runtime"
+export XDG_RUNTIME_DIR="$X11_SESSION_DIR/own-runtime"
+
+usage='usage: tcollection [-C FOLDER] [QT-OPTION...]'
+
+# run_program OUT ERR ARG...: runs the program to its end (at most 30
+# seconds) in an empty folder; sets STATUS.
+run_program() {
+  local out="$1" err="$2"
+  shift 2
+  mkdir -p "$X11_SESSION_DIR/empty"
+  STATUS=0
+  (cd "$X11_SESSION_DIR/empty" && exec timeout 30 "$PROGRAM" "$@") >"$out" 2>"$err" || STATUS=$?
+  [ "$STATUS" -ne 124 ] || fail "tcollection $* did not end within 30 seconds"
+}
+
+# expect_run STATUS STDOUT STDERR ARG...: the program's exit status, and its
+# standard output and error, each given as a whole text ("" for nothing) or
+# as "first:LINE", the first line alone.
+expect_run() {
+  local want_status="$1" want_out="$2" want_err="$3" out="$X11_SESSION_DIR/out" err="$X11_SESSION_DIR/err"
+  shift 3
+  run_program "$out" "$err" "$@"
+  local what="tcollection $* (DISPLAY=${DISPLAY:-unset})"
+  [ "$STATUS" -eq "$want_status" ] || fail "$what: exit status $STATUS, not $want_status; it said: $(cat "$err")"
+  expect_text "$out" "$want_out" "$what: standard output"
+  expect_text "$err" "$want_err" "$what: standard error"
+}
+expect_text() {
+  local file="$1" want="$2" got
+  case "$want" in
+    first:*) got="$(head -n 1 "$file")"; want="${want#first:}" ;;
+    *) got="$(cat "$file")" ;;
+  esac
+  [ "$got" = "$want" ] || fail "$3 is \"$got\", not \"$want\""
+}
+
+# A display nothing listens on.
+dead_display() {
+  local n
+  for n in $(seq 4321 4400); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo ":$n"; return; }
+  done
+  fail "no free display number for a dead display"
+}
+
+help_and_version() {
+  expect_run 0 "first:$usage" "" --help
+  expect_run 0 "first:$usage" "" -h
+  expect_run 0 "first:tcollection $version" "" --version
+  grep -q '^MIT License' "$X11_SESSION_DIR/out" || fail "--version does not name the licence: $(cat "$X11_SESSION_DIR/out")"
+}
+
+group_options() {
+  echo "== no display at all"
+  (
+    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+    help_and_version
+    expect_run 1 "" "tcollection: no display to show the window on: DISPLAY is not set"
+    expect_run 2 "" "tcollection: option '-C' needs a folder"$'\n'"$usage" -C
+  ) || exit 1
+
+  echo "== a display nothing listens on"
+  (
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+    DISPLAY="$(dead_display)"
+    export DISPLAY
+    help_and_version
+    expect_run 1 "" "tcollection: cannot show the window: could not connect to display $DISPLAY"
+    expect_run 1 "" "tcollection: cannot show the window: Could not find the Qt platform plugin \"nosuch\" in \"\"" -platform nosuch
+  ) || exit 1
+
+  start_xvfb
+  start_openbox
+  echo "== a display"
+  help_and_version
+  [ -z "$(program_windows)" ] || fail "--help or --version opened a window"
+  expect_run 2 "" "tcollection: unknown option '--bogus'"$'\n'"$usage" --bogus
+  expect_run 2 "" "tcollection: unexpected argument 'CPP.txt' (the templates come from the current folder, or from -C FOLDER)"$'\n'"$usage" CPP.txt
+
+  echo "== Qt's own options: -display names the display, DISPLAY unset"
+  local dir="$X11_SESSION_DIR/templates" display="$DISPLAY"
+  mkdir "$dir"
+  printf '// [item_class]\r\n' >"$dir/CPP.txt"
+  printf 'class [item_class];\r\n' >"$dir/H.txt"
+  PROGRAM_ARGS=(-display "$display")
+  launch "$dir" env -u DISPLAY
+  expect_window 20
+  close_program
+}
+
+group_lifetime() {
+  start_xvfb
+  start_openbox
+  local dir="$X11_SESSION_DIR/templates" elsewhere="$X11_SESSION_DIR/elsewhere"
+  mkdir "$dir" "$elsewhere"
+  printf '// [item_class]\r\n' >"$dir/CPP.txt"
+  printf 'class [item_class];\r\n' >"$dir/H.txt"
+  printf '// TMyItem\r\n' >"$X11_SESSION_DIR/expected-cpp"
+
+  echo "== closed by the window manager (Alt+F4)"
+  launch "$dir"
+  expect_window 20
+  # A press that reaches the display before openbox has grabbed the key is
+  # lost, so it is pressed again; the window never takes Alt+F4 itself.
+  local presses=0
+  until xdotool key alt+F4 && wait_exit 10 "$PROGRAM_PID"; do
+    [ $((++presses)) -lt 3 ] || fail "the program is still running after the window manager closed its window"
+  done
+  [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after Alt+F4: $(cat "$PROGRAM_ERR")"
+
+  echo "== its window destroyed by another program"
+  launch "$dir"
+  expect_window 20
+  xdotool windowclose "$WINDOW"
+  wait_exit 30 "$PROGRAM_PID" || fail "the program is still running after its window was destroyed"
+  [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after its window was destroyed: $(cat "$PROGRAM_ERR")"
+  [ ! -s "$PROGRAM_ERR" ] || fail "the program complained after its window was destroyed: $(cat "$PROGRAM_ERR")"
+
+  echo "== -C FOLDER reads the templates from there"
+  PROGRAM_ARGS=(-C "$dir")
+  launch "$elsewhere"
+  expect_window 20
+  copy_tab cpp "$X11_SESSION_DIR/pasted"
+  expect_same "$X11_SESSION_DIR/pasted" "$X11_SESSION_DIR/expected-cpp" ".cpp tab of the -C folder"
+  close_program
+
+  echo "== -C FOLDER that cannot be entered: a box, then exit 1"
+  PROGRAM_ARGS=(-C "$X11_SESSION_DIR/nowhere")
+  launch "$elsewhere"
+  expect_box 20
+  wait_exit 30 "$PROGRAM_PID" || fail "the program is still running after the folder's box"
+  [ "$EXIT_STATUS" -eq 1 ] || fail "exit status $EXIT_STATUS for a folder that cannot be entered"
+  expect_text "$PROGRAM_ERR" "tcollection: Cannot open folder $X11_SESSION_DIR/nowhere: No such file or directory" "standard error"
+  PROGRAM_ARGS=()
+
+  # Last: it takes the display away.
+  echo "== the X connection lost"
+  launch "$dir"
+  expect_window 20
+  kill "${X11_SESSION_PIDS[0]}"
+  wait_exit 30 "$PROGRAM_PID" || fail "the program is still running after its X server went away"
+  [ "$EXIT_STATUS" -ne 0 ] || fail "exit status 0 after the X server went away"
+  [ "$EXIT_STATUS" -lt 128 ] || fail "the program died of signal $((EXIT_STATUS - 128)) when the X server went away: $(cat "$PROGRAM_ERR")"
+  [ "$(grep -c . "$PROGRAM_ERR")" -eq 1 ] || fail "not one line when the X server went away: $(cat "$PROGRAM_ERR")"
+}
+
+case "$group" in
+  options | lifetime) "group_$group" ;;
+  *) fail "unknown group $group" ;;
+esac
+echo "PASS"
