@@ -1,5 +1,7 @@
 #include "textview.h"
 
+#include "int_clamp.h"
+
 #include "textview_accessible.h"
 
 #include <QAccessible>
@@ -22,6 +24,8 @@ constexpr qsizetype MaxCachedUnits = qsizetype{8} << 20;
 // Candidates for the widest line are measured up to this many bytes in all;
 // the rest count one column per byte until they come into view.
 constexpr std::size_t MeasuredCandidateBytes = std::size_t{4} << 20;
+// The most a scroll bar is given: room to add a page without overflow.
+constexpr qint64 MaxScrollRange = INT_MAX / 2;
 
 QFont DefaultFont() {
   QFont font(QStringLiteral("Courier New"));
@@ -73,19 +77,7 @@ void TextView::SetDecoder(Decoder decoder) {
   lineOffsets_.clear();
   // An owner that sets the decoder with each text does so inside an update;
   // measuring then waits for the end, by when the new text is there.
-  if (updateDepth_ > 0) {
-    remeasurePending_ = true;
-    relayoutPending_ = true;
-    return;
-  }
-  Remeasure();
-  Relayout();
-}
-
-void TextView::Remeasure() {
-  remeasurePending_ = false;
-  MeasureWidestLine();
-  anchor_ = cursor_ = Clamped(cursor_);
+  Owe(ViewUpdates::Measure | ViewUpdates::Layout | ViewUpdates::Paint);
 }
 
 void TextView::SetText(std::string bytes) {
@@ -111,47 +103,31 @@ void TextView::TextReplaced() {
   lines_.Rebuild(bytes_);
   layouts_.Clear();
   lineOffsets_.clear();
-  Remeasure();
   preferredColumn_ = -1;
-  Relayout();
+  // Measured at once: the caret is kept where the new text allows, which
+  // takes the layouts.
+  Run(ViewUpdates::Measure);
+  Owe(ViewUpdates::Layout | ViewUpdates::Paint);
   if (QAccessible::isActive()) {
     QAccessibleEvent event(this, QAccessible::TextUpdated);
     QAccessible::updateAccessibility(&event);
   }
 }
 
-void TextView::BeginUpdate() { ++updateDepth_; }
+void TextView::BeginUpdate() { updates_.Begin(); }
 
-void TextView::EndUpdate() {
-  if (updateDepth_ == 0) return;
-  if (--updateDepth_ > 0) return;
-  if (remeasurePending_) Remeasure();
-  // An update that changed nothing, such as one that set the same text
-  // again, leaves the view unpainted.
-  const bool repaint = relayoutPending_ || repaintPending_;
-  repaintPending_ = false;
-  if (relayoutPending_) {
-    relayoutPending_ = false;
-    UpdateScrollBars();
-  }
-  if (repaint) viewport()->update();
-}
+void TextView::EndUpdate() { Run(updates_.End()); }
 
-void TextView::Relayout() {
-  if (updateDepth_ > 0) {
-    relayoutPending_ = true;
-    return;
-  }
-  UpdateScrollBars();
-  viewport()->update();
-}
+void TextView::Owe(unsigned work) { Run(updates_.Owe(work)); }
 
-void TextView::ScheduleRepaint() {
-  if (updateDepth_ > 0) {
-    repaintPending_ = true;
-    return;
+void TextView::Run(unsigned work) {
+  updates_.Done(work);
+  if (work & ViewUpdates::Measure) {
+    MeasureWidestLine();
+    anchor_ = cursor_ = Clamped(cursor_);
   }
-  viewport()->update();
+  if (work & ViewUpdates::Layout) UpdateScrollBars();
+  if (work & ViewUpdates::Paint) viewport()->update();
 }
 
 const CellMetrics& TextView::Metrics() const {
@@ -164,23 +140,18 @@ QString TextView::DecodeLine(std::size_t line) const { return decoder_(lines_.Li
 TextView::LayoutPtr TextView::LayoutOf(std::size_t line) const {
   if (LayoutPtr cached = layouts_.Find(line)) return cached;
   auto layout = std::make_shared<const LineLayout>(DecodeLine(line), Metrics());
-  NoteLineWidth(layout->Columns());
   layouts_.Insert(line, layout);
   return layout;
 }
 
-void TextView::NoteLineWidth(qint64 columns) const {
-  if (columns <= widestColumns_) return;
-  widestColumns_ = columns;
-  if (!scrollBarsStale_) {
-    // Found while painting: the scroll bars follow once the paint is done.
-    scrollBarsStale_ = true;
-    QMetaObject::invokeMethod(
-        const_cast<TextView*>(this),
-        [this] {
-          if (scrollBarsStale_) const_cast<TextView*>(this)->UpdateScrollBars();
-        },
-        Qt::QueuedConnection);
+void TextView::NoteWidth(const LineLayout& layout, bool whilePainting) {
+  if (layout.Columns() <= widestColumns_) return;
+  widestColumns_ = layout.Columns();
+  if (!whilePainting) {
+    Owe(ViewUpdates::Layout);
+  } else if (updates_.OweLater(ViewUpdates::Layout)) {
+    // Changing the scroll range inside a paint would ask for another one.
+    QMetaObject::invokeMethod(this, [this] { Run(updates_.Settle()); }, Qt::QueuedConnection);
   }
 }
 
@@ -213,9 +184,17 @@ TextPosition TextView::Clamped(TextPosition position) const {
   return {position.line, LayoutOf(position.line)->BoundaryAtOrBefore(position.index)};
 }
 
-int TextView::ContentWidth() const {
-  const qreal width = LeftMargin + static_cast<qreal>(widestColumns_) * Metrics().CellWidth();
-  return static_cast<int>(std::min<qreal>(std::ceil(width) + CaretWidth + 1, INT_MAX / 2));
+qreal TextView::ContentWidth() const {
+  const qreal text = LeftMargin + static_cast<qreal>(widestColumns_) * Metrics().CellWidth();
+  return std::ceil(text) + CaretWidth + 1;
+}
+
+qreal TextView::ScrollX() const {
+  return static_cast<qreal>(horizontalScrollBar()->value()) * scrollUnit_;
+}
+
+void TextView::ScrollToX(qreal x) {
+  horizontalScrollBar()->setValue(ClampToInt(std::round(x / scrollUnit_)));
 }
 
 int TextView::VisibleLineCount() const {
@@ -223,22 +202,29 @@ int TextView::VisibleLineCount() const {
 }
 
 void TextView::UpdateScrollBars() {
-  scrollBarsStale_ = false;
+  updates_.Done(ViewUpdates::Layout);
   const int visible = VisibleLineCount();
   const auto lines = static_cast<qint64>(lines_.LineCount());
-  verticalScrollBar()->setRange(0,
-                                static_cast<int>(std::clamp<qint64>(lines - visible, 0, INT_MAX)));
+  verticalScrollBar()->setRange(
+      0, ClampToInt(std::clamp<qint64>(lines - visible, 0, MaxScrollRange)));
   verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setSingleStep(1);
+  // Wider than a scroll bar counts in pixels, it counts in steps of several:
+  // the end of the widest line is still reached.
   const int width = viewport()->width();
-  horizontalScrollBar()->setRange(0, std::max(0, ContentWidth() - width));
-  horizontalScrollBar()->setPageStep(width);
-  horizontalScrollBar()->setSingleStep(std::max(1, qRound(Metrics().CellWidth())));
+  const qreal overhang = std::max<qreal>(0, ContentWidth() - width);
+  const int oldUnit = scrollUnit_;
+  const qreal x = ScrollX();
+  scrollUnit_ = std::max(1, ClampToInt(std::ceil(overhang / static_cast<qreal>(MaxScrollRange))));
+  QScrollBar* bar = horizontalScrollBar();
+  bar->setRange(0, ClampToInt(std::ceil(overhang / scrollUnit_)));
+  bar->setPageStep(std::max(1, width / scrollUnit_));
+  bar->setSingleStep(std::max(1, qRound(Metrics().CellWidth() / scrollUnit_)));
+  if (scrollUnit_ != oldUnit) ScrollToX(x);
 }
 
 qreal TextView::XOfColumn(qint64 column) const {
-  return LeftMargin + static_cast<qreal>(column) * Metrics().CellWidth() -
-         horizontalScrollBar()->value();
+  return LeftMargin + static_cast<qreal>(column) * Metrics().CellWidth() - ScrollX();
 }
 
 QSize TextView::sizeHint() const { return QSize(473, 221); }
@@ -248,7 +234,7 @@ void TextView::resizeEvent(QResizeEvent* event) {
   UpdateScrollBars();
 }
 
-void TextView::scrollContentsBy(int, int) { ScheduleRepaint(); }
+void TextView::scrollContentsBy(int, int) { Owe(ViewUpdates::Paint); }
 
 void TextView::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
@@ -258,7 +244,7 @@ void TextView::changeEvent(QEvent* event) {
     if (!metrics_) return;
     metrics_.reset();
     MeasureWidestLine();
-    Relayout();
+    Owe(ViewUpdates::Layout | ViewUpdates::Paint);
   }
 }
 
@@ -271,6 +257,7 @@ void TextView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   viewport()->update();
 }
+
 // Selection
 
 void TextView::SetSelection(TextPosition anchor, TextPosition cursor) {
@@ -285,16 +272,15 @@ void TextView::SelectAll() { SetSelection({0, 0}, EndPosition()); }
 
 void TextView::SelectionChanged(TextPosition oldAnchor, TextPosition oldCursor) {
   if (oldAnchor == anchor_ && oldCursor == cursor_) return;
-  ScheduleRepaint();
+  Owe(ViewUpdates::Paint);
   if (!QAccessible::isActive()) return;
   if (oldCursor != cursor_) {
-    QAccessibleTextCursorEvent event(this, static_cast<int>(OffsetOf(cursor_)));
+    QAccessibleTextCursorEvent event(this, ClampToInt(OffsetOf(cursor_)));
     QAccessible::updateAccessibility(&event);
   }
   const qsizetype a = OffsetOf(anchor_);
   const qsizetype b = OffsetOf(cursor_);
-  QAccessibleTextSelectionEvent event(this, static_cast<int>(std::min(a, b)),
-                                      static_cast<int>(std::max(a, b)));
+  QAccessibleTextSelectionEvent event(this, ClampToInt(std::min(a, b)), ClampToInt(std::max(a, b)));
   QAccessible::updateAccessibility(&event);
 }
 

@@ -12,6 +12,7 @@
 #include "line_index.h"
 #include "line_layout.h"
 #include "text_position.h"
+#include "view_updates.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -24,6 +25,8 @@
 #include <vector>
 
 namespace tcollection {
+
+struct KeyBinding;
 
 class TextView : public QAbstractScrollArea {
   Q_OBJECT
@@ -79,10 +82,23 @@ class TextView : public QAbstractScrollArea {
   qsizetype LineLength(std::size_t line) const;  // in UTF-16 units
   TextPosition EndPosition() const;
 
-  // The width in pixels the horizontal scroll bar gives room for.
-  int ContentWidth() const;
-
   QSize sizeHint() const override;
+
+  // Where a key moves the caret to.
+  enum class Motion {
+    NextChar,
+    PreviousChar,
+    NextWord,
+    PreviousWord,
+    NextLine,
+    PreviousLine,
+    NextPage,
+    PreviousPage,
+    LineStart,
+    LineEnd,
+    TextStart,
+    TextEnd,
+  };
 
  protected:
   bool event(QEvent* event) override;
@@ -112,27 +128,40 @@ class TextView : public QAbstractScrollArea {
   const CellMetrics& Metrics() const;
   LayoutPtr LayoutOf(std::size_t line) const;
   QString DecodeLine(std::size_t line) const;
-  void MeasureWidestLine();
   void TextReplaced();
-  void Remeasure();
-  void NoteLineWidth(qint64 columns) const;
 
-  void Relayout();
+  // Updates (see ViewUpdates): what is owed is asked for, and done here.
+  void Owe(unsigned work);
+  void Run(unsigned work);
+  void MeasureWidestLine();
   void UpdateScrollBars();
-  void ScheduleRepaint();
+  // A line laid out wider than the widest known widens the scroll range.
+  void NoteWidth(const LineLayout& layout, bool whilePainting);
+
+  // The width of the text in pixels, and the horizontal scroll position in
+  // pixels: the scroll bar counts in steps of scrollUnit_ pixels, more than
+  // one only when a line is too wide for an int of pixels.
+  qreal ContentWidth() const;
+  qreal ScrollX() const;
+  void ScrollToX(qreal x);
   int VisibleLineCount() const;
   qreal XOfColumn(qint64 column) const;
 
-  bool IsOwnKey(QKeyEvent* event) const;
-  bool MoveByKey(QKeyEvent* event);
+  // Keys: one table says which are the view's own and what each does.
+  static const KeyBinding* BindingFor(const QKeyEvent* event);
+  void Move(Motion motion, bool extend);
+  TextPosition Target(Motion motion, qint64 column) const;
+  TextPosition Forward(TextPosition from, bool byWord) const;
+  TextPosition Backward(TextPosition from, bool byWord) const;
+  TextPosition LinesAway(qint64 delta, qint64 column) const;
   void MoveCursor(TextPosition to, bool extend);
   void EnsureCursorVisible();
   void ExtendSelectionTo(const QPoint& viewportPoint);
   TextPosition Clamped(TextPosition position) const;
 
   void SelectionChanged(TextPosition oldAnchor, TextPosition oldCursor);
-  void PaintLine(QPainter& painter, std::size_t line, int y, qint64 firstColumn,
-                 qint64 lastColumn) const;
+  void PaintLine(QPainter& painter, const LineLayout& layout, std::size_t line, int y,
+                 qint64 firstColumn, qint64 lastColumn) const;
 
   friend class TextViewAccessible;
   // Offset of a position in the whole decoded text, and back. Built on
@@ -144,6 +173,7 @@ class TextView : public QAbstractScrollArea {
   std::string bytes_;
   LineIndex lines_;
   Decoder decoder_;
+  // Caches, filled by const queries.
   mutable std::unique_ptr<CellMetrics> metrics_;
   mutable LayoutCache layouts_;
   mutable std::vector<qsizetype> lineOffsets_;
@@ -152,12 +182,9 @@ class TextView : public QAbstractScrollArea {
   TextPosition cursor_;
   qint64 preferredColumn_ = -1;  // kept while moving up and down
 
-  mutable qint64 widestColumns_ = 0;
-  mutable bool scrollBarsStale_ = false;
-  int updateDepth_ = 0;
-  bool relayoutPending_ = false;
-  bool repaintPending_ = false;
-  bool remeasurePending_ = false;
+  qint64 widestColumns_ = 0;
+  int scrollUnit_ = 1;
+  ViewUpdates updates_;
 
   bool selectingByMouse_ = false;
   QPoint lastMousePoint_;

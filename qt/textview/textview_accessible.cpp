@@ -1,5 +1,6 @@
 #include "textview_accessible.h"
 
+#include "int_clamp.h"
 #include "textview.h"
 
 #include <QScrollBar>
@@ -16,10 +17,6 @@ QAccessibleInterface* CreateTextViewAccessible(const QString& className, QObject
     if (auto* view = qobject_cast<TextView*>(object)) return new TextViewAccessible(view);
   }
   return nullptr;
-}
-
-int ClampToInt(qsizetype value) {
-  return static_cast<int>(std::clamp<qsizetype>(value, 0, INT_MAX));
 }
 
 }  // namespace
@@ -118,7 +115,7 @@ void TextViewAccessible::scrollToSubstring(int startIndex, int endIndex) {
   (void)endIndex;
   TextView* v = View();
   const TextPosition from = v->PositionOfOffset(startIndex);
-  v->verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(from.line, INT_MAX)));
+  v->verticalScrollBar()->setValue(ClampToInt(static_cast<qint64>(from.line)));
 }
 
 QString TextViewAccessible::attributes(int offset, int* startOffset, int* endOffset) const {

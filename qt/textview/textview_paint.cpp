@@ -1,6 +1,8 @@
 // Drawing the visible lines on the cell grid, and finding places by point.
 #include "textview.h"
 
+#include "int_clamp.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -14,19 +16,23 @@ void TextView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.setFont(Metrics().Font());
   const QRect area = event->rect();
-  const int LineHeight = Metrics().LineHeight();
+  const int lineHeight = Metrics().LineHeight();
   const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
-  const std::size_t firstLine = top + static_cast<std::size_t>(area.top() / LineHeight);
+  const std::size_t firstLine = top + static_cast<std::size_t>(area.top() / lineHeight);
   const std::size_t endLine =
-      std::min(lines_.LineCount(), top + static_cast<std::size_t>(area.bottom() / LineHeight) + 1);
+      std::min(lines_.LineCount(), top + static_cast<std::size_t>(area.bottom() / lineHeight) + 1);
   const qreal cell = Metrics().CellWidth();
-  const qreal scrollX = horizontalScrollBar()->value() - LeftMargin;
+  const qreal scrollX = ScrollX() - LeftMargin;
   // One column either side for glyphs that overhang their cell.
   const auto firstColumn =
       std::max<qint64>(0, static_cast<qint64>(std::floor((scrollX + area.left()) / cell)) - 1);
   const auto lastColumn = static_cast<qint64>(std::ceil((scrollX + area.right() + 1) / cell)) + 1;
   for (std::size_t line = firstLine; line < endLine; ++line) {
-    PaintLine(painter, line, static_cast<int>(line - top) * LineHeight, firstColumn, lastColumn);
+    const LayoutPtr layout = LayoutOf(line);
+    PaintLine(painter, *layout, line, static_cast<int>(line - top) * lineHeight, firstColumn,
+              lastColumn);
+    // A line seen for the first time may be wider than the widest measured.
+    NoteWidth(*layout, true);
   }
   if (hasFocus()) {
     const QRect caret = CursorRect(cursor_);
@@ -34,10 +40,9 @@ void TextView::paintEvent(QPaintEvent* event) {
   }
 }
 
-void TextView::PaintLine(QPainter& painter, std::size_t line, int y, qint64 firstColumn,
-                         qint64 lastColumn) const {
-  const LayoutPtr layout = LayoutOf(line);
-  const QString& text = layout->Text();
+void TextView::PaintLine(QPainter& painter, const LineLayout& layout, std::size_t line, int y,
+                         qint64 firstColumn, qint64 lastColumn) const {
+  const QString& text = layout.Text();
   const int LineHeight = Metrics().LineHeight();
   const qreal cell = Metrics().CellWidth();
   const qreal baseline = y + Metrics().Ascent();
@@ -52,13 +57,13 @@ void TextView::PaintLine(QPainter& painter, std::size_t line, int y, qint64 firs
     const TextPosition to = std::max(anchor_, cursor_);
     if (line >= from.line && line <= to.line) {
       selStart = line == from.line ? from.index : 0;
-      selEnd = line == to.line ? to.index : layout->Length();
+      selEnd = line == to.line ? to.index : layout.Length();
       breakSelected = line < to.line;
     }
   }
   if (selEnd > selStart || breakSelected) {
-    const qreal left = XOfColumn(layout->ColumnOf(selStart));
-    const qreal right = XOfColumn(layout->ColumnOf(selEnd)) + (breakSelected ? cell : 0);
+    const qreal left = XOfColumn(layout.ColumnOf(selStart));
+    const qreal right = XOfColumn(layout.ColumnOf(selEnd)) + (breakSelected ? cell : 0);
     painter.fillRect(QRectF(left, y, right - left, LineHeight), palette().highlight());
   }
 
@@ -73,10 +78,10 @@ void TextView::PaintLine(QPainter& painter, std::size_t line, int y, qint64 firs
                      QString::fromRawData(text.constData() + runStart, runEnd - runStart));
   };
 
-  Cluster c = layout->ClusterAtColumn(firstColumn);
+  Cluster c = layout.ClusterAtColumn(firstColumn);
   qsizetype runStart = c.index;
   qint64 runColumn = c.column;
-  for (; c.length > 0 && c.column <= lastColumn; c = layout->Next(c)) {
+  for (; c.length > 0 && c.column <= lastColumn; c = layout.Next(c)) {
     const char32_t first = text[c.index].unicode();
     const bool joins = c.length == 1 && Metrics().JoinsRuns(first);
     // A run ends where a character must be placed by itself or where the
@@ -110,10 +115,14 @@ void TextView::PaintLine(QPainter& painter, std::size_t line, int y, qint64 firs
 }
 
 QRect TextView::CursorRect(TextPosition position) const {
-  const int top = verticalScrollBar()->value();
-  const int y = (static_cast<int>(position.line) - top) * Metrics().LineHeight();
+  const qint64 rows = static_cast<qint64>(position.line) - verticalScrollBar()->value();
+  const qint64 y = rows * Metrics().LineHeight();
   const qreal x = XOfColumn(LayoutOf(position.line)->ColumnOf(position.index));
-  return QRect(static_cast<int>(std::floor(x)), y, CaretWidth, Metrics().LineHeight());
+  // Far outside the viewport a place stays far outside, with room for the
+  // rectangle's own size.
+  constexpr qint64 Far = qint64{1} << 30;
+  return QRect(ClampToInt(std::clamp<qreal>(x, -Far, Far)), ClampToInt(std::clamp(y, -Far, Far)),
+               CaretWidth, Metrics().LineHeight());
 }
 
 TextPosition TextView::PositionAt(const QPoint& point) const {
@@ -121,8 +130,7 @@ TextPosition TextView::PositionAt(const QPoint& point) const {
   const qint64 row = point.y() < 0 ? -1 - (-point.y() - 1) / LineHeight : point.y() / LineHeight;
   const qint64 line = std::clamp<qint64>(verticalScrollBar()->value() + row, 0,
                                          static_cast<qint64>(lines_.LineCount()) - 1);
-  const qreal column =
-      (point.x() + horizontalScrollBar()->value() - LeftMargin) / Metrics().CellWidth();
+  const qreal column = (point.x() + ScrollX() - LeftMargin) / Metrics().CellWidth();
   const auto l = static_cast<std::size_t>(line);
   return {l, LayoutOf(l)->BoundaryNearColumn(column)};
 }

@@ -193,5 +193,61 @@ TEST_F(TextViewTest, MegabyteLineDoesNotHang) {
   EXPECT_LT(timer.elapsed(), 20000) << "a megabyte line must not freeze the view";
 }
 
+// 40 MB of tabs are 335 million columns, some 2.6 billion pixels: more than
+// an int holds, so positions and scrolling must not pass through one.
+TEST_F(TextViewTest, EndOfALineWiderThanAnIntOfPixelsIsReachedAndShown) {
+  const std::string tabs(std::size_t{40} << 20, '\t');
+  view_->SetText("x" + tabs + "END\r\nlast");
+  const qsizetype end = view_->LineLength(0);
+  ASSERT_EQ(end, static_cast<qsizetype>(tabs.size()) + 4);
+  auto caretShown = [&] {
+    const QRect caret = view_->CursorRect(view_->CursorPosition());
+    return view_->viewport()->rect().contains(caret.topLeft());
+  };
+
+  QTest::keyClick(view_, Qt::Key_End);
+  EXPECT_EQ(view_->CursorPosition(), (TextPosition{0, end}));
+  EXPECT_TRUE(caretShown()) << "End";
+  QTest::keyClick(view_, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(view_->SelectedText(), "END");
+  // What is shown there is the end of the line: "END" in ink left of the caret.
+  const QImage image = view_->viewport()->grab().toImage();
+  const QRect caret = view_->CursorRect(view_->CursorPosition());
+  const QColor base = view_->palette().base().color();
+  bool inked = false;
+  for (int y = caret.top(); y <= caret.bottom() && !inked; ++y) {
+    for (int x = caret.left(); x < std::min(image.width(), caret.left() + 40); ++x) {
+      if (QColor(image.pixel(x, y)) != base) inked = true;
+    }
+  }
+  EXPECT_TRUE(inked) << "the end of the line is drawn";
+
+  QTest::keyClick(view_, Qt::Key_Home);
+  EXPECT_EQ(view_->CursorPosition(), (TextPosition{0, 0}));
+  EXPECT_TRUE(caretShown()) << "Home";
+  EXPECT_EQ(view_->horizontalScrollBar()->value(), 0);
+  QTest::keyClick(view_, Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(view_->SelectedText().size(), end);
+  EXPECT_TRUE(caretShown()) << "Shift+End";
+
+  // Scrolled fully right by the bar, the end of the line is in view.
+  view_->SetSelection({0, 0}, {0, 0});
+  QScrollBar* bar = view_->horizontalScrollBar();
+  bar->setValue(bar->maximum());
+  const QRect last = view_->CursorRect({0, end});
+  EXPECT_LE(last.right(), view_->viewport()->width());
+  EXPECT_GE(last.right(), 0);
+  EXPECT_EQ(view_->PositionAt(last.center()), (TextPosition{0, end}));
+
+  QTest::keyClick(view_, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(view_->CursorPosition(), (TextPosition{1, 4}));
+  EXPECT_TRUE(caretShown()) << "Ctrl+End";
+  view_->SelectAll();
+  view_->Copy();
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_EQ(copied.size(), static_cast<qsizetype>(tabs.size()) + 10);
+  EXPECT_TRUE(copied.endsWith("END\r\nlast"));
+}
+
 }  // namespace
 }  // namespace tcollection

@@ -1,0 +1,96 @@
+// Mouse and context menu.
+#include "textview.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tcollection {
+
+namespace {
+
+constexpr int AutoScrollInterval = 50;
+
+}  // namespace
+
+void TextView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
+  }
+  const TextPosition at = PositionAt(event->position().toPoint());
+  MoveCursor(at, event->modifiers() & Qt::ShiftModifier);
+  selectingByMouse_ = true;
+  lastMousePoint_ = event->position().toPoint();
+}
+
+void TextView::mouseMoveEvent(QMouseEvent* event) {
+  if (!selectingByMouse_ || !(event->buttons() & Qt::LeftButton)) return;
+  lastMousePoint_ = event->position().toPoint();
+  ExtendSelectionTo(lastMousePoint_);
+  // Outside the viewport the timer keeps scrolling towards the pointer.
+  if (viewport()->rect().contains(lastMousePoint_)) {
+    autoScrollTimer_.stop();
+  } else if (!autoScrollTimer_.isActive()) {
+    autoScrollTimer_.start(AutoScrollInterval, this);
+  }
+}
+
+void TextView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    selectingByMouse_ = false;
+    autoScrollTimer_.stop();
+  }
+}
+
+void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const TextPosition at = PositionAt(event->position().toPoint());
+  const auto [start, end] = LayoutOf(at.line)->WordAround(at.index);
+  SetSelection({at.line, start}, {at.line, end});
+  EnsureCursorVisible();
+  // The press that follows a double-click's release is not a drag start.
+  selectingByMouse_ = false;
+}
+
+void TextView::ExtendSelectionTo(const QPoint& point) {
+  const TextPosition oldAnchor = anchor_;
+  const TextPosition oldCursor = cursor_;
+  cursor_ = PositionAt(point);
+  EnsureCursorVisible();
+  SelectionChanged(oldAnchor, oldCursor);
+}
+
+void TextView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != autoScrollTimer_.timerId()) {
+    QAbstractScrollArea::timerEvent(event);
+    return;
+  }
+  if (!selectingByMouse_) {
+    autoScrollTimer_.stop();
+    return;
+  }
+  ExtendSelectionTo(lastMousePoint_);
+}
+
+void TextView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  // Qt's own text widgets' strings and context, so that the translations
+  // Qt ships cover these entries too.
+  QAction* copyAction = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"),
+                                       this, &TextView::Copy);
+  copyAction->setShortcut(QKeySequence::Copy);
+  copyAction->setEnabled(HasSelection());
+  menu.addSeparator();
+  QAction* selectAllAction = menu.addAction(
+      QCoreApplication::translate("QWidgetTextControl", "Select All"), this, &TextView::SelectAll);
+  selectAllAction->setShortcut(QKeySequence::SelectAll);
+  selectAllAction->setEnabled(!bytes_.empty());
+  menu.exec(event->globalPos());
+}
+}  // namespace tcollection
