@@ -26,7 +26,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void Application::HandleException(const std::exception& error) {
-  const TextCodec codec = TextCodec::ForSystem();
+  const tcollection::TextCodec codec = tcollection::TextCodec::ForSystem();
   const QString text = codec.Decode(WithFullStop(error.what(), codec.LeadBytes()));
   // A copy, so that a box replacing itself while shown stays alive.
   const ErrorBox box = CurrentErrorBox();

@@ -175,9 +175,9 @@ void TForm1::Regenerate(int index) {
   const auto slot = static_cast<std::size_t>(index);
   tcollection::Memo memo = MemoFor(index);
   tcollection::MemoUpdate update(memo);
-  std::optional<TextCodec>& codec = codecs_[slot];
+  std::optional<tcollection::TextCodec>& codec = codecs_[slot];
   if (!codec) {
-    codec = TextCodec::ForText(lines->JoinedText());
+    codec = tcollection::TextCodec::ForText(lines->JoinedText());
     memo.SetDecoder([decoder = *codec](std::string_view bytes) { return decoder.Decode(bytes); });
   }
   // The name in the template's own encoding, read afresh for each memo.

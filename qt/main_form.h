@@ -81,7 +81,7 @@ class TForm1 : public QWidget {
 
   std::unique_ptr<Ui::TForm1> ui_;
   // Each template is shown in the encoding its bytes are in; decided once.
-  std::array<std::optional<TextCodec>, 2> codecs_;
+  std::array<std::optional<tcollection::TextCodec>, 2> codecs_;
   // What each memo's text was last rendered for: the name in its template's
   // encoding (none before the first render and after a failed one), and the
   // template's number of placeholders, known from the first render with a

@@ -5,10 +5,14 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <clocale>
+#include <cstdint>
+#include <cstring>
+
+namespace tcollection {
 
 namespace {
 
-constexpr auto kKeepBom = QStringConverter::Flag::ConvertInitialBom;
+constexpr auto KeepBom = QStringConverter::Flag::ConvertInitialBom;
 
 std::string Upper(std::string_view name) {
   std::string result(name);
@@ -52,38 +56,77 @@ TextCodec TextCodec::ForText(std::string_view systemCharset, std::string_view by
 TextCodec::TextCodec(std::string charset)
     : charset_(std::move(charset)),
       utf8_(NamesUtf8Locale(charset_)),
-      leadBytes_(tcollection::LeadByteSet::ForCharset(charset_)) {}
+      leadBytes_(LeadByteSet::ForCharset(charset_)) {}
 
+// Checked on the bytes, as the UTF-8 standard defines well-formed text (no
+// overlong form, no surrogate, nothing past U+10FFFF): decoding a large
+// template only to learn this would take twice its size in memory.
 bool TextCodec::IsValidUtf8(std::string_view bytes) {
-  QStringDecoder decoder(QStringConverter::Utf8, kKeepBom | QStringConverter::Flag::Stateless);
-  // decode() is lazy: only the conversion to QString does the work.
-  const QString text =
-      decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  return !decoder.hasError();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = p + bytes.size();
+  while (p < end) {
+    // Eight ASCII bytes at a time: templates are mostly ASCII.
+    if (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      ++p;
+      continue;
+    }
+    // The length of the sequence and the range its second byte must be in.
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;   // overlong
+      if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;   // overlong
+      if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+    } else {
+      return false;
+    }
+    if (end - p < length || p[1] < low || p[1] > high) return false;
+    for (int i = 2; i < length; ++i) {
+      if (p[i] < 0x80 || p[i] > 0xBF) return false;
+    }
+    p += length;
+  }
+  return true;
 }
 
 QString TextCodec::Decode(std::string_view bytes) const {
   const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
   if (utf8_) {
-    QStringDecoder decoder(QStringConverter::Utf8, kKeepBom);
+    QStringDecoder decoder(QStringConverter::Utf8, KeepBom);
     return decoder.decode(view);
   }
-  QStringDecoder decoder(charset_.c_str(), kKeepBom);
+  QStringDecoder decoder(charset_.c_str(), KeepBom);
   if (!decoder.isValid()) return QString::fromLatin1(view);
   return decoder.decode(view);
 }
 
 std::string TextCodec::Encode(QStringView text) const {
-  constexpr auto kStateless = QStringConverter::Flag::Stateless;
+  constexpr auto Stateless = QStringConverter::Flag::Stateless;
   if (utf8_) {
     // Lone surrogates are the only thing UTF-8 cannot hold.
-    QStringEncoder encoder(QStringConverter::Utf8, kStateless);
+    QStringEncoder encoder(QStringConverter::Utf8, Stateless);
     const QByteArray bytes = encoder.encode(text);
     if (!encoder.hasError()) return bytes.toStdString();
   }
   const auto newEncoder = [this] {
-    return utf8_ ? QStringEncoder(QStringConverter::Utf8, kStateless)
-                 : QStringEncoder(charset_.c_str(), kStateless);
+    return utf8_ ? QStringEncoder(QStringConverter::Utf8, Stateless)
+                 : QStringEncoder(charset_.c_str(), Stateless);
   };
   QStringEncoder encoder = newEncoder();
   std::string result;
@@ -112,3 +155,5 @@ std::string TextCodec::Encode(QStringView text) const {
   }
   return result;
 }
+
+}  // namespace tcollection

@@ -9,6 +9,8 @@
 
 #include "tcollection/generator.h"
 
+namespace tcollection {
+
 class TextCodec {
  public:
   // The system code page: the locale's character set, as nl_langinfo(CODESET)
@@ -34,12 +36,14 @@ class TextCodec {
   const std::string& Charset() const { return charset_; }
   bool IsUtf8() const { return utf8_; }
   // Empty unless the charset is a double-byte one.
-  const tcollection::LeadByteSet& LeadBytes() const { return leadBytes_; }
+  const LeadByteSet& LeadBytes() const { return leadBytes_; }
 
   static bool IsValidUtf8(std::string_view bytes);
 
  private:
   std::string charset_;
   bool utf8_;
-  tcollection::LeadByteSet leadBytes_;
+  LeadByteSet leadBytes_;
 };
+
+}  // namespace tcollection

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+
+namespace tcollection {
 namespace {
 
 TEST(TextCodec, ChoosesTheTemplatesEncodingFromItsBytes) {
@@ -48,15 +51,20 @@ TEST(TextCodec, LocaleCharsetsAsGlibcNamesThemRoundTrip) {
     const char* charset;
     std::string bytes;
     const char* text;
+    bool doubleByte;  // then the codec carries the charset's lead bytes
   } cases[] = {
-      {"CP1251", "\xC6\xE8\xE2", "Жив"},     {"KOI8-R", "\xF6\xC9\xD7", "Жив"},
-      {"ISO-8859-5", "\xB6\xD8\xD2", "Жив"}, {"GBK", "\xD6\xD0\xCE\xC4", "中文"},
-      {"EUC-KR", "\xC7\xD1", "한"},
+      {"CP1251", "\xC6\xE8\xE2", "Жив", false},
+      {"KOI8-R", "\xF6\xC9\xD7", "Жив", false},
+      {"ISO-8859-5", "\xB6\xD8\xD2", "Жив", false},
+      {"UTF-8", "\xD0\x96\xD0\xB8\xD0\xB2", "Жив", false},
+      {"GBK", "\xD6\xD0\xCE\xC4", "中文", true},
+      {"EUC-KR", "\xC7\xD1", "한", true},
   };
   for (const Case& c : cases) {
     const TextCodec codec(c.charset);
     EXPECT_EQ(codec.Decode(c.bytes), QString::fromUtf8(c.text)) << c.charset;
     EXPECT_EQ(codec.Encode(QString::fromUtf8(c.text)), c.bytes) << c.charset;
+    EXPECT_EQ(!codec.LeadBytes().Empty(), c.doubleByte) << c.charset;
   }
 }
 
@@ -66,10 +74,37 @@ TEST(TextCodec, AnUnknownCharsetLosesNoByte) {
   EXPECT_EQ(codec.Encode(QStringLiteral("aЖ")), "a?");
 }
 
-TEST(TextCodec, DoubleByteCharsetsCarryTheirLeadBytes) {
-  EXPECT_FALSE(TextCodec("GBK").LeadBytes().Empty());
-  EXPECT_TRUE(TextCodec("UTF-8").LeadBytes().Empty());
-  EXPECT_TRUE(TextCodec("windows-1251").LeadBytes().Empty());
+// The check against Qt's own decoder, which shows the text.
+TEST(TextCodec, Utf8IsCheckedAsQtDecodesIt) {
+  const struct {
+    std::string bytes;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {"ascii only, more than eight bytes long", true},
+      {"\xD0\x96\xE4\xB8\xAD\xF0\x9F\x98\x80 mixed", true},
+      {"\xEF\xBB\xBF" "after a byte-order mark", true},
+      {"\xF4\x8F\xBF\xBF", true},             // U+10FFFF
+      {"\xED\x9F\xBF", true},                  // U+D7FF
+      {"12345678\xC6 cp1251 after an ASCII word", false},
+      {"\xC0\xAF", false},                      // overlong /
+      {"\xE0\x80\xAF", false},                 // overlong
+      {"\xF0\x80\x80\xAF", false},             // overlong
+      {"\xED\xA0\x80", false},                 // a surrogate
+      {"\xF4\x90\x80\x80", false},             // past U+10FFFF
+      {"\xF5\x80\x80\x80", false},
+      {"cut short \xE4\xB8", false},
+      {"\x80 a lone continuation byte", false},
+      {"\xE4\x41\xAD a bad second byte", false},
+      {"\xE4\xB8\x41 a bad third byte", false},
+  };
+  for (const auto& c : cases) {
+    QStringDecoder qt(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = qt.decode(QByteArray::fromStdString(c.bytes));
+    ASSERT_EQ(!qt.hasError(), c.valid) << "the case itself is wrong: " << c.bytes;
+    EXPECT_EQ(TextCodec::IsValidUtf8(c.bytes), c.valid) << c.bytes;
+  }
 }
 
 }  // namespace
+}  // namespace tcollection
