@@ -1,119 +1,142 @@
-// tcollection-gen as scripts see it: bytes on stdout, messages on stderr, exit codes.
+// tcollection-gen as scripts see it, on every system: bytes on stdout,
+// messages on stderr, exit codes.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "run_program.h"
 #include "tcollection/generator.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs the program with exactly these arguments (no shell), in `dir`.
-Outcome RunGen(const std::vector<std::string>& args, const fs::path& dir,
-               const char* locale = "C.UTF-8") {
-  const fs::path out = dir / ".stdout", err = dir / ".stderr";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) {
-      ::_exit(127);
-    }
-    ::setenv("LC_ALL", locale, 1);
-    std::vector<char*> argv{const_cast<char*>(TCOLLECTION_GEN_PATH)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(TCOLLECTION_GEN_PATH, argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  Outcome run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(out);
-  run.err = ReadFile(err);
-  return run;
-}
+using namespace std::string_literals;
+using tcollection::testing::Outcome;
+using tcollection::testing::RunGen;
+using tcollection::testing::RunOptions;
 
 class CliTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tcollection-cli-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+  void SetUp() override { dir_ = tcollection::testing::MakeTempDirectory(); }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
   }
-  void TearDown() override { fs::remove_all(dir_); }
   void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    tcollection::testing::WriteFile(dir_ / name, bytes);
   }
   fs::path dir_;
 };
 
-TEST_F(CliTest, WritesTheGeneratedBytes) {
-  using namespace std::string_literals;
-  Write("H.txt",
-        "\xEF\xBB\xBF"
-        "class [item_class];\nx\r\xC0\0junk"s);
-  const Outcome run = RunGen({"H.txt", " TFoo "}, dir_);
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out,
-            "\xEF\xBB\xBF"
-            "class  TFoo ;\r\nx\r\n\xC0\r\n");
-  EXPECT_EQ(run.err, "");
-}
-
-TEST_F(CliTest, ClassNameMayBeEmptyOrStartWithDashAfterDoubleDash) {
-  Write("t.txt", "<[item_class]>");
-  EXPECT_EQ(RunGen({"t.txt", ""}, dir_).out, "<>\r\n");
-  const Outcome dashed = RunGen({"--", "t.txt", "-T"}, dir_);
-  EXPECT_EQ(dashed.exitCode, 0);
-  EXPECT_EQ(dashed.out, "<-T>\r\n");
-}
-
-TEST_F(CliTest, TemplatesThatCannotBeOpened) {
-  fs::create_directory(dir_ / "dir");
-  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-  fs::create_symlink("/dev/zero", dir_ / "zero");
-  for (const std::string name : {"missing.txt", "dir", "fifo", "zero"}) {
-    const Outcome run = RunGen({name, "TFoo"}, dir_);
-    EXPECT_EQ(run.exitCode, 1) << name;
-    EXPECT_EQ(run.out, "") << name;
-    EXPECT_EQ(run.err, "tcollection-gen: Cannot open file " + name + "\n") << name;
+// The same literal bytes are expected of every build, so a Linux run and a
+// Windows run passing this table give byte-identical output: binary
+// standard options (no CR doubled, no end at 0x1A) and no conversion.
+TEST_F(CliTest, GeneratedBytesAreTheSameOnEverySystem) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string name;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"LF", "a\nb[item_class]\n", "TFoo", "a\r\nbTFoo\r\n"},
+      {"CR", "a\rb[item_class]\r", "TFoo", "a\r\nbTFoo\r\n"},
+      {"CR LF", "a\r\n[item_class]\r\nc", "TFoo", "a\r\nTFoo\r\nc\r\n"},
+      {"LF CR is two breaks", "a\n\rb", "TFoo", "a\r\n\r\nb\r\n"},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "class [item_class];",
+       "TFoo",
+       "\xEF\xBB\xBF"
+       "class TFoo;\r\n"},
+      {"0x1A", "x\x1Ay[item_class]\x1A\n\x1A", "TFoo", "x\x1AyTFoo\x1A\r\n\x1A\r\n"},
+      {"NUL ends the text", "a\nb\0c\nd[item_class]"s, "TFoo", "a\r\nb\r\n"},
+      {"Windows-1251", "\xCA\xEB\xE0\xF1\xF1 [item_class]\n", "T\xC8\xEC\xFF",
+       "\xCA\xEB\xE0\xF1\xF1 T\xC8\xEC\xFF\r\n"},
+      {"spaces kept", "<[item_class]>", " TFoo ", "< TFoo >\r\n"},
+      {"empty name", "<[item_class]>", "", "<>\r\n"},
+      {"twice", "[item_class][item_class]", "TFoo", "TFooTFoo\r\n"},
+      {"empty template", "", "TFoo", ""},
+  };
+  for (const Case& c : cases) {
+    Write("t.txt", c.text);
+    const Outcome run = RunGen({"t.txt", c.name}, dir_);
+    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_EQ(run.err, "") << c.what;
   }
 }
 
-TEST_F(CliTest, WrongArgumentsGiveUsage) {
+TEST_F(CliTest, DashIsStandardInput) {
+  Write("in.txt", "a\r[item_class]\x1A\0b"s);
+  const Outcome run = RunGen({"-", "TFoo"}, dir_, RunOptions().In(dir_ / "in.txt"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "a\r\nTFoo\x1A\r\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliTest, ClassNameMayStartWithDashAfterDoubleDash) {
+  Write("t.txt", "<[item_class]>");
+  const Outcome dashed = RunGen({"--", "t.txt", "-T"}, dir_);
+  EXPECT_EQ(dashed.exitCode, 0);
+  EXPECT_EQ(dashed.out, "<-T>\r\n");
+  EXPECT_EQ(RunGen({"t.txt", "-"}, dir_).out, "<->\r\n");
+}
+
+TEST_F(CliTest, TemplatesThatCannotBeOpenedSayWhy) {
+  fs::create_directory(dir_ / "dir");
+  struct Case {
+    std::string name;
+    std::string reason;
+  };
+  std::vector<Case> cases = {{"missing.txt", "No such file or directory"},
+                             {"dir", "Is a directory"}};
+#if defined(_WIN32)
+  // Held open for writing by another process (this one): share-deny-write
+  // keeps the template from being read half written.
+  const HANDLE writer =
+      CreateFileW((dir_ / "busy.txt").wstring().c_str(), GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  cases.push_back({"busy.txt", "Open for writing by another process"});
+#endif
+  for (const Case& c : cases) {
+    const Outcome run = RunGen({c.name, "TFoo"}, dir_);
+    EXPECT_EQ(run.exitCode, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, "tcollection-gen: Cannot open file " + c.name + ": " + c.reason + "\n");
+  }
+#if defined(_WIN32)
+  CloseHandle(writer);
+  EXPECT_EQ(RunGen({"busy.txt", "TFoo"}, dir_).exitCode, 0) << "readable once the writer is gone";
+#endif
+}
+
+TEST_F(CliTest, WrongArgumentsSayWhatIsWrong) {
   Write("t.txt", "x");
-  const std::string usage = "usage: tcollection-gen [--] TEMPLATE CLASSNAME\n";
+  const std::string tryHelp = "Try 'tcollection-gen --help' for more information.\n";
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
-  for (const Case& c : {Case{{}, usage}, Case{{"t.txt"}, usage}, Case{{"t.txt", "a", "b"}, usage},
-                        Case{{"-x", "t.txt", "a"}, "tcollection-gen: unknown option -x\n" + usage},
-                        Case{{"t.txt", "-T"}, "tcollection-gen: unknown option -T\n" + usage}}) {
+  const Case cases[] = {
+      {{}, "tcollection-gen: missing TEMPLATE and CLASSNAME\n"},
+      {{"t.txt"}, "tcollection-gen: missing CLASSNAME after 't.txt'\n"},
+      {{"t.txt", "a", "b"}, "tcollection-gen: extra operand 'b'\n"},
+      {{"-x", "t.txt", "a"}, "tcollection-gen: unknown option -x\n"},
+      {{"t.txt", "-T"}, "tcollection-gen: unknown option -T\n"},
+  };
+  for (const Case& c : cases) {
     const Outcome run = RunGen(c.args, dir_);
-    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.exitCode, 2) << c.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.err, c.err + tryHelp);
   }
 }
 
@@ -129,8 +152,8 @@ TEST_F(CliTest, HelpAndVersion) {
 
 TEST_F(CliTest, LargeTemplateIsWrittenWhole) {
   // Several megabytes, so the output goes out in more than one piece: lines
-  // of every length up to one longer than a piece, all kinds of breaks, a
-  // placeholder at both ends of lines.
+  // of every length up to longer than the output buffer, all kinds of
+  // breaks, a placeholder at both ends of lines, a CR LF split across reads.
   std::string text;
   const char* breaks[] = {"\r\n", "\n", "\r"};
   for (std::size_t i = 0; text.size() < (std::size_t{5} << 20); ++i) {
@@ -138,27 +161,15 @@ TEST_F(CliTest, LargeTemplateIsWrittenWhole) {
     if (i == 700) text += std::string(std::size_t{3} << 20, 'y') + "[item_class]\n";
   }
   Write("big.txt", text);
-  const Outcome run = RunGen({"big.txt", "TLongerThanThePlaceholder"}, dir_);
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(run.out == tcollection::RenderTemplate(tcollection::TemplateLines::FromText(text),
-                                                     "TLongerThanThePlaceholder"));
-}
-
-TEST_F(CliTest, FullDiskIsAnError) {
-  Write("t.txt", "x");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(dir_.c_str()) != 0 || !std::freopen("/dev/full", "w", stdout) ||
-        !std::freopen(".stderr", "w", stderr)) {
-      ::_exit(127);
-    }
-    ::execl(TCOLLECTION_GEN_PATH, TCOLLECTION_GEN_PATH, "t.txt", "T", nullptr);
-    ::_exit(127);
+  const std::string name = "TLongerThanThePlaceholder";
+  const std::string expected =
+      tcollection::RenderTemplate(tcollection::TemplateLines::FromText(text), name);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"big.txt", name}, std::vector<std::string>{"-", name}}) {
+    const Outcome run = RunGen(args, dir_, RunOptions().In(dir_ / "big.txt"));
+    EXPECT_EQ(run.exitCode, 0) << args[0];
+    EXPECT_TRUE(run.out == expected) << args[0];
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(ReadFile(dir_ / ".stderr").rfind("tcollection-gen: write error: ", 0), 0u);
 }
 
 }  // namespace

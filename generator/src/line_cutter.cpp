@@ -15,7 +15,7 @@ namespace tcollection {
 
 namespace {
 
-constexpr std::size_t kBlock = 16;
+constexpr std::size_t Block = 16;
 
 bool IsBreak(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
@@ -29,12 +29,12 @@ unsigned BreakMask(const char* block) {
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 #else
   unsigned mask = 0;
-  for (std::size_t i = 0; i < kBlock; ++i) mask |= unsigned{IsBreak(block[i])} << i;
+  for (std::size_t i = 0; i < Block; ++i) mask |= unsigned{IsBreak(block[i])} << i;
   return mask;
 #endif
 }
 
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view LineEnd = "\r\n";
 
 // Asks for huge pages under a fresh buffer of a large template. Filling it a
 // 4 KB page at a time costs a fault per page, which for 100 MB takes several
@@ -53,13 +53,24 @@ void AdviseHugePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t b
 
 LineCutter::LineCutter(TemplateLines& lines, std::size_t sizeHint) : lines_(lines) {
   lines_.Clear();
-  if (sizeHint == 0) return;
-  // A lone CR or LF grows by one byte; the guesses fit typical line lengths
-  // and avoid most regrowth without a counting pass.
-  lines_.joined_.reserve(sizeHint + sizeHint / 16 + 2);
-  lines_.starts_.reserve(sizeHint / 32 + 1);
-  AdviseHugePages(lines_.joined_.data(), lines_.joined_.capacity());
-  AdviseHugePages(lines_.starts_.data(), lines_.starts_.capacity() * sizeof(std::size_t));
+  // A lone CR or LF grows by one byte; the allowance fits typical line
+  // lengths, so a text whose size was known ends in a buffer of about that
+  // size rather than twice it.
+  if (sizeHint > 0) expected_ = sizeHint + sizeHint / 16 + 2;
+}
+
+// Room for `incoming` more bytes, taken as they arrive: never more than
+// twice what has been read, whatever size the file claimed (a sparse file
+// of many gigabytes that starts with NUL is an empty list, not an
+// allocation of its size).
+void LineCutter::MakeRoom(std::size_t incoming) {
+  std::string& joined = lines_.joined_;
+  const std::size_t need = joined.size() + incoming + incoming / 16 + 2;
+  if (joined.capacity() >= need) return;
+  std::size_t target = need > 2 * joined.capacity() ? need : 2 * joined.capacity();
+  if (need <= expected_ && target > expected_) target = expected_;
+  joined.reserve(target);
+  AdviseHugePages(joined.data(), joined.capacity());
 }
 
 void LineCutter::Feed(std::string_view piece) {
@@ -70,6 +81,7 @@ void LineCutter::Feed(std::string_view piece) {
     afterCr_ = false;
     if (*p == '\n') ++p;
   }
+  MakeRoom(static_cast<std::size_t>(end - p));
   std::string& joined = lines_.joined_;
   std::vector<std::size_t>& starts = lines_.starts_;
 
@@ -101,15 +113,15 @@ void LineCutter::Feed(std::string_view piece) {
     // first half of a CR LF whose LF starts the next piece.
     afterCr_ = *b == '\r' && b + 1 == end;
     joined.append(run, static_cast<std::size_t>(b - run));
-    joined.append(kLineEnd);
+    joined.append(LineEnd);
     run = lineStart = b + 1;
     return lineStart;
   };
 
   const char* q = p;
-  while (q && end - q >= static_cast<std::ptrdiff_t>(kBlock)) {
+  while (q && end - q >= static_cast<std::ptrdiff_t>(Block)) {
     const unsigned mask = BreakMask(q);
-    q = mask == 0 ? q + kBlock : onBreak(q + std::countr_zero(mask));
+    q = mask == 0 ? q + Block : onBreak(q + std::countr_zero(mask));
   }
   while (q && q < end) q = IsBreak(*q) ? onBreak(q) : q + 1;
   if (!q) return;
@@ -118,8 +130,17 @@ void LineCutter::Feed(std::string_view piece) {
   joined.append(run, static_cast<std::size_t>(end - run));
 }
 
+std::size_t LineCutter::CompleteSize() const {
+  return lineOpen_ ? lines_.starts_.back() : lines_.joined_.size();
+}
+
+void LineCutter::DropComplete() {
+  lines_.joined_.erase(0, CompleteSize());
+  lines_.starts_.assign(lineOpen_ ? 1 : 0, 0);
+}
+
 void LineCutter::Finish() {
-  if (lineOpen_) lines_.joined_.append(kLineEnd);
+  if (lineOpen_) lines_.joined_.append(LineEnd);
   lineOpen_ = false;
 }
 

@@ -5,7 +5,7 @@ namespace tcollection {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view LineEnd = "\r\n";
 
 }  // namespace
 
@@ -20,13 +20,13 @@ TemplateLines TemplateLines::FromText(std::string_view text) {
 std::string_view TemplateLines::operator[](std::size_t index) const {
   const std::size_t start = starts_[index];
   const std::size_t next = index + 1 < starts_.size() ? starts_[index + 1] : joined_.size();
-  return std::string_view(joined_).substr(start, next - start - kLineEnd.size());
+  return std::string_view(joined_).substr(start, next - start - LineEnd.size());
 }
 
 void TemplateLines::Append(std::string_view line) {
   starts_.push_back(joined_.size());
   joined_.append(line);
-  joined_.append(kLineEnd);
+  joined_.append(LineEnd);
 }
 
 void TemplateLines::Clear() {

@@ -60,23 +60,37 @@ class TemplateLines {
   std::vector<std::size_t> starts_;
 };
 
-// Raised when a template file cannot be opened. The message is exactly
-// "Cannot open file " followed by the name as it was passed.
+// Raised when a template file cannot be opened or read. The message is
+// exactly "Cannot open file " followed by the name as it was passed, as the
+// window shows it; why, in the system's words ("No such file or directory"),
+// is kept apart for those who show more.
 class EFOpenError : public std::runtime_error {
  public:
-  explicit EFOpenError(const std::string& fileName);
+  explicit EFOpenError(const std::string& fileName, const std::string& reason = {});
   const std::string& FileName() const { return fileName_; }
+  const std::string& Reason() const { return reason_; }
 
  private:
   std::string fileName_;
+  std::string reason_;
 };
 
 // Replaces the content of `list` with the lines of the named file. The name
 // is used as given (relative names resolve against the current directory).
 // Anything that is not a readable regular file -- missing, a directory, a
-// FIFO, a device, no permission -- raises EFOpenError promptly, without
-// blocking, and leaves `list` unchanged.
+// FIFO, a device, no permission, held open for writing by another process
+// where the system has share modes -- raises EFOpenError promptly, without
+// blocking, and leaves `list` unchanged. Reads no more than the size the
+// file had when opened.
 void LoadTemplate(TemplateLines& list, const std::string& fileName);
+
+// Where rendered bytes go, a bounded piece at a time. Write reports a
+// failure by throwing.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Write(std::string_view bytes) = 0;
+};
 
 // The lead-byte values of a double-byte code page. A default-constructed set
 // is empty: a single-byte code page, in which every match is accepted.
@@ -111,6 +125,15 @@ std::string RenderTemplate(const TemplateLines& lines, std::string_view classNam
 // The same, into `out`, reusing its storage. `out` must not alias `className`.
 void RenderTemplate(const TemplateLines& lines, std::string_view className, std::string& out,
                     const LeadByteSet& leadBytes = {});
+
+// Reads a template and writes its generated text to `sink` as it reads, for
+// the command line: "-" is standard input, and pipes, terminals and devices
+// are read to their end as `cat` reads them (a directory, or what cannot be
+// opened, raises EFOpenError). Holds no more than the longest line and a
+// bounded output buffer, and gives the same bytes as RenderTemplate of the
+// file's lines.
+void RenderTemplateFile(const std::string& fileName, std::string_view className, ByteSink& sink,
+                        const LeadByteSet& leadBytes);
 
 // Substitution on an already joined text; what the two overloads above run.
 void ReplaceItemClass(std::string_view text, std::string_view className, std::string& out,

@@ -1,0 +1,65 @@
+// Reading a file a chunk at a time, never past the size it had when opened.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "input_file.h"
+
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
+
+namespace tcollection {
+
+namespace read_chunks {
+
+// Aligned to a cache line: the kernel copies into a misaligned buffer at a
+// fraction of the speed on some processors (about a sixth on this kind of
+// AMD machine).
+struct AlignedFree {
+  void operator()(char* p) const {
+#if defined(_WIN32)
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
+  }
+};
+
+inline std::unique_ptr<char, AlignedFree> AllocateChunk(std::size_t bytes) {
+#if defined(_WIN32)
+  char* p = static_cast<char*>(_aligned_malloc(bytes, 64));
+#else
+  char* p = static_cast<char*>(std::aligned_alloc(64, bytes));
+#endif
+  if (!p) throw std::bad_alloc();
+  return std::unique_ptr<char, AlignedFree>(p);
+}
+
+}  // namespace read_chunks
+
+// Hands `file`'s bytes to `take(std::string_view)` a chunk at a time, until
+// the end, `take` returning false, or the size seen at open: a file that
+// another program keeps appending to is read as it was, not followed
+// forever. Streams and files that give no size are read to their end. The
+// chunk stays in cache, so a text is copied to memory once, by `take`.
+template <class Take>
+void ReadChunks(InputFile& file, Take&& take) {
+  constexpr std::size_t Chunk = std::size_t{128} << 10;
+  const auto chunk = read_chunks::AllocateChunk(Chunk);
+  const std::uint64_t limit = file.SizeAtOpen();
+  std::uint64_t left = limit;
+  while (limit == 0 || left > 0) {
+    const std::size_t ask = limit != 0 && left < Chunk ? static_cast<std::size_t>(left) : Chunk;
+    const std::size_t got = file.Read(chunk.get(), ask);
+    if (got == 0) break;
+    if (limit != 0) left -= got;
+    if (!take(std::string_view(chunk.get(), got))) break;
+  }
+}
+
+}  // namespace tcollection
