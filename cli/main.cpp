@@ -2,7 +2,6 @@
 // standard output, byte for byte, for scripts and build systems.
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "standard_streams.h"
+#include "byte_streams.h"
 #include "tcollection/generator.h"
+#include "tcollection/standard_streams.h"
 #include "tcollection/version.h"
 
 #if defined(_WIN32)
@@ -112,7 +112,10 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tcollection::PrepareStandardStreams();
+  // Before anything is opened: a closed descriptor would otherwise be taken
+  // by the template, and our messages would go into it.
+  tcollection::EnsureStandardStreams();
+  tcollection::UseByteStreams();
   // Every failure is a message and exit status 1, never an abort: a reader
   // that goes away is a write error (EPIPE), not a signal.
   try {

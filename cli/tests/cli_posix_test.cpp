@@ -83,6 +83,23 @@ TEST_F(CliPosixTest, UnreadableTemplateSaysWhy) {
             "tcollection-gen: Cannot open file secret.txt: Permission denied\n1\n");
 }
 
+TEST_F(CliPosixTest, ClosedStandardStreamsAreNotTakenByTheTemplate) {
+  Write("t.txt", "[item_class]");
+  // Standard input closed: "-" reads nothing rather than failing.
+  const Outcome in = RunGen({"-", "T"}, dir_, RunOptions().Closed(0));
+  EXPECT_EQ(in.exitCode, 0);
+  EXPECT_EQ(in.err, "");
+  // Standard output closed: the template would take its number, and the
+  // output would go to the template (read-only: a write error).
+  const Outcome out = RunGen({"t.txt", "T"}, dir_, RunOptions().Closed(1));
+  EXPECT_EQ(out.exitCode, 0);
+  EXPECT_EQ(out.err, "");
+  const Outcome err = RunGen({"t.txt", "T"}, dir_, RunOptions().Closed(2));
+  EXPECT_EQ(err.exitCode, 0);
+  EXPECT_EQ(err.out, "T\r\n");
+  EXPECT_EQ(tcollection::testing::ReadFile(dir_ / "t.txt"), "[item_class]");
+}
+
 TEST_F(CliPosixTest, WriteErrorsAreMessagesNeverSignals) {
   Write("t.txt", std::string(8 * MiB, 'x') + "\n");
   const Outcome full = RunGen({"t.txt", "T"}, dir_, RunOptions().Out("/dev/full"));

@@ -145,6 +145,7 @@ Outcome RunGen(const std::vector<std::string>& args, const fs::path& dir,
     std::vector<char*> argv{const_cast<char*>(TCOLLECTION_GEN_PATH)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    if (options.closed) ::close(*options.closed);
     ::execv(TCOLLECTION_GEN_PATH, argv.data());
     ::_exit(127);
   }

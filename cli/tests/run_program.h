@@ -22,10 +22,13 @@ struct RunOptions {
   std::optional<std::filesystem::path> out;
   // POSIX: the most address space the program may take, in bytes.
   std::optional<unsigned long long> addressSpace;
+  // POSIX: a standard stream (0, 1 or 2) the program starts without.
+  std::optional<int> closed;
 
   RunOptions& In(const std::filesystem::path& path) { return in = path, *this; }
   RunOptions& Out(const std::filesystem::path& path) { return out = path, *this; }
   RunOptions& AddressSpace(unsigned long long bytes) { return addressSpace = bytes, *this; }
+  RunOptions& Closed(int fd) { return closed = fd, *this; }
 };
 
 std::string ReadFile(const std::filesystem::path& path);

@@ -1,13 +1,20 @@
 #include "tcollection/standard_streams.h"
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#endif
 
 namespace tcollection {
 
 bool EnsureStandardStreams() {
+#if defined(_WIN32)
+  // Our files are opened by handle, never as the lowest free descriptor
+  // number, so a missing standard stream cannot be taken over by one.
+  return true;
+#else
   bool complete = true;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -26,6 +33,7 @@ bool EnsureStandardStreams() {
     }
   }
   return complete;
+#endif
 }
 
 }  // namespace tcollection

@@ -1,4 +1,4 @@
-#include "standard_streams.h"
+#include "byte_streams.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,7 +12,7 @@
 
 namespace tcollection {
 
-void PrepareStandardStreams() {
+void UseByteStreams() {
 #if defined(_WIN32)
   // Text mode would turn LF into CR LF on the way out and end input at a
   // 0x1A byte.

@@ -9,7 +9,7 @@ namespace tcollection {
 inline constexpr int StandardOutputFd = 1;
 inline constexpr int StandardErrorFd = 2;
 
-void PrepareStandardStreams();
+void UseByteStreams();
 
 // Writes all of `bytes`, retrying short writes; false with errno set on
 // failure.
