@@ -1,4 +1,4 @@
-// The program's icon, from the embedded images at 16, 32 and 48 pixels.
+// The program's icon, drawn at 16, 32 and 48 pixels.
 #pragma once
 
 #include <QIcon>
