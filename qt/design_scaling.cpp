@@ -17,18 +17,22 @@ constexpr const char* kAutoSize = "autoSize";
 
 int FontHeightOf(const QWidget* widget) { return widget->property(kFontHeight).toInt(); }
 
+QFont FaceAt(const QString& family, int pixels) {
+  QFont font;
+  // The faces that stand in for the named one come first: asked for
+  // directly, they are found without a lookup of the one they replace.
+  font.setFamilies(QFont::substitutes(family) << family);
+  font.setPixelSize(pixels);
+  return font;
+}
+
 // The font the form description gives `widget`, at `pixels`. Without a
 // family of its own the widget keeps its face; either way everything else it
 // takes from its parent.
 QFont DesignFont(const QWidget* widget, int pixels) {
   const QVariant family = widget->property(kFontFamily);
-  QFont font = family.isValid() ? QFont() : widget->font();
-  if (family.isValid()) {
-    // The faces that stand in for the named one come first: asked for
-    // directly, they are found without a lookup of the one they replace.
-    const QString name = family.toString();
-    font.setFamilies(QFont::substitutes(name) << name);
-  }
+  if (family.isValid()) return FaceAt(family.toString(), pixels);
+  QFont font = widget->font();
   font.setPixelSize(pixels);
   return font;
 }
@@ -55,14 +59,21 @@ int MulDiv(int a, int b, int c) {
   return static_cast<int>(rounded / c);
 }
 
+QFont ScreenFont(const QString& family, int designPixels, int screenDpi) {
+  return FaceAt(family, MulDiv(designPixels, screenDpi, DesignDpi));
+}
+
 ScaleRatio ScaleForm(QWidget* form, int screenDpi) {
   const int designFont = FontHeightOf(form);
   ScaleRatio ratio{1, 1};
   QFont screenFont;
   if (designFont > 0) {
     screenFont = DesignFont(form, MulDiv(designFont, screenDpi, DesignDpi));
-    ratio = {QFontMetrics(screenFont).height(),
-             QFontMetrics(DesignFont(form, designFont)).height()};
+    // At the design resolution both fonts are one: nothing to measure.
+    if (screenDpi != DesignDpi) {
+      ratio = {QFontMetrics(screenFont).height(),
+               QFontMetrics(DesignFont(form, designFont)).height()};
+    }
   }
   const bool scale = ratio.newHeight != ratio.designHeight && ratio.designHeight > 0;
   const QList<QWidget*> controls = form->findChildren<QWidget*>();

@@ -9,12 +9,20 @@
 // looking that font's face up.
 #pragma once
 
+#include <QFont>
+
+class QString;
 class QWidget;
 
 inline constexpr int DesignDpi = 96;
 
 // a * b / c, rounded half away from zero.
 int MulDiv(int a, int b, int c);
+
+// The face that `family` stands for (the faces that substitute for it first)
+// at `designPixels` scaled from the design resolution to `screenDpi`: the
+// window font as ScaleForm sets it.
+QFont ScreenFont(const QString& family, int designPixels, int screenDpi);
 
 // Sets the designed fonts for `screenDpi` and, when the window font then
 // measures differently from its height at design resolution, scales the

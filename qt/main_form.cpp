@@ -19,6 +19,7 @@
 
 #include "main_form.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -46,6 +47,11 @@ int ScreenDpi() {
 
 TForm1::TForm1(QWidget* owner) : QWidget(owner), ui_(std::make_unique<Ui::TForm1>()) {
   Form1 = this;
+  // A control lays its text out in the application font as it is built:
+  // made the window font first, it is the face every control keeps or
+  // passes on, and no other is looked up only to be dropped.
+  const int screenDpi = ScreenDpi();
+  QApplication::setFont(ScreenFont(QString::fromLatin1(FontFamily), FontHeight, screenDpi));
   ui_->setupUi(this);
   Label1 = ui_->Label1;
   Edit1 = ui_->Edit1;
@@ -72,7 +78,7 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner), ui_(std::make_unique<Ui::TForm1
   setTabOrder(Button2, Edit1);
   setTabOrder(Edit1, tabs);
 
-  ScaleForm(this, ScreenDpi());
+  ScaleForm(this, screenDpi);
   new AnchorLayout(this);
   new FormKeyboard(this, Button2, {Memo1, Memo2}, {Edit1, PageControl1, Button1, Button2});
   new WindowPlacement(this, OuterSize);

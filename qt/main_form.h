@@ -31,6 +31,9 @@ class TForm1 : public QWidget {
  public:
   // The window's size outside, frame included, in pixels.
   static constexpr QSize OuterSize{515, 353};
+  // The window font as the form description gives it, pixels at 96 dpi.
+  static constexpr const char* FontFamily = "MS Sans Serif";
+  static constexpr int FontHeight = 11;
 
   // Builds the controls from the form description, then runs FormCreate,
   // whose errors go to the application's handler, not to the caller.

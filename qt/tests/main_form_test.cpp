@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontInfo>
@@ -414,6 +415,15 @@ TEST_F(WindowTest, ControlsFollowTheScreensResolutionWhileTheOuterSizeStays) {
   EXPECT_EQ(w.Memo1->font().pixelSize(), scaled(13));
   EXPECT_EQ(w.Button1->size(), QSize(scaled(75), scaled(23)));
   EXPECT_EQ(w.Button2->geometry().top(), scaled(24));
+}
+
+// Controls lay their text out in the application font as they are built; one
+// left in another face would have had that face looked up for nothing.
+TEST_F(WindowTest, TheApplicationFontIsTheWindowFontBeforeAnyControlIsBuilt) {
+  TForm1& w = Open();
+  EXPECT_EQ(QApplication::font().families(), w.font().families());
+  EXPECT_EQ(QApplication::font().pixelSize(), w.font().pixelSize());
+  EXPECT_EQ(QFontInfo(QApplication::font()).family(), QFontInfo(w.Label1->font()).family());
 }
 
 }  // namespace
