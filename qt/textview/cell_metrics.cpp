@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tcollection {
 
@@ -18,6 +19,19 @@ CellMetrics::CellMetrics(const QFont& font) : font_(font), metrics_(font_) {
     // selection still visibly covers them.
     ascii_[c] = (c < 0x20 || c == 0x7f) ? Info{1, false, 0} : Measure(c);
   }
+}
+
+std::shared_ptr<const CellMetrics> CellMetrics::Shared(const QFont& font) {
+  // A handful of fonts at most, usually one: both memos show the same.
+  static std::vector<std::weak_ptr<const CellMetrics>> measured;
+  std::erase_if(measured, [](const auto& entry) { return entry.expired(); });
+  for (const auto& entry : measured) {
+    std::shared_ptr<const CellMetrics> metrics = entry.lock();
+    if (metrics->Font() == font) return metrics;
+  }
+  auto metrics = std::make_shared<const CellMetrics>(font);
+  measured.push_back(metrics);
+  return metrics;
 }
 
 CellMetrics::Info CellMetrics::OtherInfo(char32_t codePoint) const {

@@ -10,12 +10,17 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace tcollection {
 
 class CellMetrics {
  public:
   explicit CellMetrics(const QFont& font);
+
+  // The metrics of `font`, measured once for every view that shows it while
+  // one of them still holds them.
+  static std::shared_ptr<const CellMetrics> Shared(const QFont& font);
 
   const QFont& Font() const { return font_; }
   qreal CellWidth() const { return cellWidth_; }

@@ -131,7 +131,7 @@ void TextView::Run(unsigned work) {
 }
 
 const CellMetrics& TextView::Metrics() const {
-  if (!metrics_) metrics_ = std::make_unique<CellMetrics>(GridFont(font()));
+  if (!metrics_) metrics_ = CellMetrics::Shared(GridFont(font()));
   return *metrics_;
 }
 

@@ -174,7 +174,7 @@ class TextView : public QAbstractScrollArea {
   LineIndex lines_;
   Decoder decoder_;
   // Caches, filled by const queries.
-  mutable std::unique_ptr<CellMetrics> metrics_;
+  mutable std::shared_ptr<const CellMetrics> metrics_;
   mutable LayoutCache layouts_;
   mutable std::vector<qsizetype> lineOffsets_;
 
