@@ -1,32 +1,19 @@
-// Keeps each control's distance to the edges of the form it is anchored to,
-// as the form is resized. The form description names a control's anchors in
-// its dynamic property "anchors", e.g. "left,top,right"; a control without
-// the property is left alone. Read once, against the form's size at that time
-// (its design size).
+// Keeps each control on the form at its distance to the edges the form's
+// design anchors it to, as the form is resized. The controls are found by
+// their names in the design; their places are read once, against the form's
+// size at that time (its design size, scaled).
 #pragma once
 
 #include <QObject>
 #include <QRect>
 #include <QSize>
-#include <QString>
 #include <vector>
+
+#include "tcollection/form/anchors.h"
 
 class QWidget;
 
-struct Anchors {
-  bool left = false;
-  bool top = false;
-  bool right = false;
-  bool bottom = false;
-
-  static Anchors Parse(const QString& text);
-};
-
-// Where a control designed at `design` in a form of `designSize` goes when
-// the form is `size`. Along an axis anchored to neither edge the control keeps
-// its place relative to the middle.
-QRect AnchoredGeometry(const QRect& design, const QSize& designSize, const QSize& size,
-                       const Anchors& anchors);
+namespace tcollection {
 
 class AnchorLayout : public QObject {
   Q_OBJECT
@@ -41,7 +28,7 @@ class AnchorLayout : public QObject {
   struct Entry {
     QWidget* control;
     QRect design;
-    Anchors anchors;
+    form::Anchors anchors;
   };
 
   void Apply();
@@ -50,3 +37,5 @@ class AnchorLayout : public QObject {
   QSize designSize_;
   std::vector<Entry> entries_;
 };
+
+}  // namespace tcollection

@@ -1,98 +1,47 @@
 #include "design_scaling.h"
 
-#include <QFont>
 #include <QFontMetrics>
-#include <QLayout>
-#include <QList>
-#include <QVariant>
+#include <QStringList>
 #include <QWidget>
-#include <cstdlib>
 
-namespace {
+#include "form_types.h"
 
-constexpr const char* kFontHeight = "fontHeight";
-constexpr const char* kFontFamily = "fontFamily";
-// A label marked so is as large as its text.
-constexpr const char* kAutoSize = "autoSize";
+namespace tcollection {
 
-int FontHeightOf(const QWidget* widget) { return widget->property(kFontHeight).toInt(); }
-
-QFont FaceAt(const QString& family, int pixels) {
-  QFont font;
-  // The faces that stand in for the named one come first: asked for
-  // directly, they are found without a lookup of the one they replace.
-  font.setFamilies(QFont::substitutes(family) << family);
-  font.setPixelSize(pixels);
-  return font;
+QFont DesignFont(const form::FontDesign& font, int pixels) {
+  const QString name = ToQString(font.face);
+  QFont qfont;
+  qfont.setFamilies(QFont::substitutes(name) << name);
+  qfont.setPixelSize(pixels);
+  return qfont;
 }
 
-// The font the form description gives `widget`, at `pixels`. Without a
-// family of its own the widget keeps its face; either way everything else it
-// takes from its parent.
-QFont DesignFont(const QWidget* widget, int pixels) {
-  const QVariant family = widget->property(kFontFamily);
-  if (family.isValid()) return FaceAt(family.toString(), pixels);
-  QFont font = widget->font();
-  font.setPixelSize(pixels);
-  return font;
-}
+form::ScaleRatio ScaleForm(QWidget* form, int screenDpi) {
+  const form::WindowDesign& window = form::MainWindow();
+  const form::ScaleRatio ratio = form::DesignScale(screenDpi, [&](int pixels) {
+    return QFontMetrics(DesignFont(window.font, pixels)).height();
+  });
 
-QRect Scaled(const QRect& rect, const ScaleRatio& ratio) {
-  return QRect(MulDiv(rect.x(), ratio.newHeight, ratio.designHeight),
-               MulDiv(rect.y(), ratio.newHeight, ratio.designHeight),
-               MulDiv(rect.width(), ratio.newHeight, ratio.designHeight),
-               MulDiv(rect.height(), ratio.newHeight, ratio.designHeight));
-}
-
-// Controls that a layout places follow their page by themselves.
-bool PlacedByLayout(const QWidget* widget) {
-  const QWidget* parent = widget->parentWidget();
-  return parent && parent->layout() && parent->layout()->indexOf(widget) >= 0;
-}
-
-}  // namespace
-
-int MulDiv(int a, int b, int c) {
-  const long long product = static_cast<long long>(a) * b;
-  const long long half = std::llabs(c) / 2;
-  const long long rounded = product < 0 ? product - half : product + half;
-  return static_cast<int>(rounded / c);
-}
-
-QFont ScreenFont(const QString& family, int designPixels, int screenDpi) {
-  return FaceAt(family, MulDiv(designPixels, screenDpi, DesignDpi));
-}
-
-ScaleRatio ScaleForm(QWidget* form, int screenDpi) {
-  const int designFont = FontHeightOf(form);
-  ScaleRatio ratio{1, 1};
-  QFont screenFont;
-  if (designFont > 0) {
-    screenFont = DesignFont(form, MulDiv(designFont, screenDpi, DesignDpi));
-    // At the design resolution both fonts are one: nothing to measure.
-    if (screenDpi != DesignDpi) {
-      ratio = {QFontMetrics(screenFont).height(),
-               QFontMetrics(DesignFont(form, designFont)).height()};
+  // The controls' own fonts first, so that the window's does not pass
+  // through them on its way to the others.
+  for (const form::ControlDesign& design : form::Controls()) {
+    if (!design.font) continue;
+    if (auto* control = form->findChild<QWidget*>(ToQString(design.name))) {
+      control->setFont(DesignFont(*design.font, ratio.Apply(design.font->pixels)));
     }
   }
-  const bool scale = ratio.newHeight != ratio.designHeight && ratio.designHeight > 0;
-  const QList<QWidget*> controls = form->findChildren<QWidget*>();
+  form->setFont(DesignFont(window.font, form::ScreenFontPixels(window.font.pixels, screenDpi)));
 
-  // Each font is set once, as it stays: the controls' own ones first, so that
-  // the window's does not pass through them on its way to the others.
-  for (QWidget* control : controls) {
-    if (const int own = FontHeightOf(control); own > 0) {
-      control->setFont(DesignFont(control, MulDiv(own, ratio.newHeight, ratio.designHeight)));
-    }
+  // Those on a page follow it by their layout.
+  for (const form::ControlDesign& design : form::Controls()) {
+    if (!design.parent.empty()) continue;
+    auto* control = form->findChild<QWidget*>(ToQString(design.name), Qt::FindDirectChildrenOnly);
+    if (!control) continue;
+    control->setGeometry(ToQRect(ratio.Apply(design.bounds)));
+    if (design.autoSize) control->resize(control->sizeHint());
   }
-  if (designFont > 0) form->setFont(screenFont);
-
-  for (QWidget* control : controls) {
-    if (scale && control->parentWidget() == form && !PlacedByLayout(control)) {
-      control->setGeometry(Scaled(control->geometry(), ratio));
-    }
-    if (control->property(kAutoSize).toBool()) control->resize(control->sizeHint());
-  }
-  if (scale) form->resize(Scaled(QRect(QPoint(), form->size()), ratio).size());
+  form->resize(ToQSize(ratio.Apply(window.clientSize)));
   return ratio;
 }
+
+}  // namespace tcollection

@@ -1,35 +1,28 @@
 // The form is designed in pixels at 96 dpi. On another screen resolution its
-// controls and their fonts grow or shrink with the window font, while the
-// outer size of the window stays as designed.
+// controls and their fonts follow the window font by the design's rule
+// (form::DesignScale).
 //
-// The form description marks the fonts it fixes with the dynamic properties
-// "fontHeight" (pixels) and "fontFamily", on the form and on controls with a
-// font of their own. They are set here, once, rather than by the form
-// description itself: a control laid out in a font it then drops has paid for
-// looking that font's face up.
+// The fonts are the design's, set here once as they stay: a control laid out
+// in a font it then drops has paid for looking that font's face up.
 #pragma once
 
 #include <QFont>
 
-class QString;
+#include "tcollection/form/design.h"
+#include "tcollection/form/scaling.h"
+
 class QWidget;
 
-inline constexpr int DesignDpi = 96;
+namespace tcollection {
 
-// a * b / c, rounded half away from zero.
-int MulDiv(int a, int b, int c);
+// The face `font` names, `pixels` high. The faces that stand in for the
+// named one come first: asked for directly, they are found without a lookup
+// of the one they replace.
+QFont DesignFont(const form::FontDesign& font, int pixels);
 
-// The face that `family` stands for (the faces that substitute for it first)
-// at `designPixels` scaled from the design resolution to `screenDpi`: the
-// window font as ScaleForm sets it.
-QFont ScreenFont(const QString& family, int designPixels, int screenDpi);
+// Sets the designed fonts for `screenDpi` and places every control the form
+// places itself at its design bounds, and sizes the form to its design client
+// area, all scaled by the ratio the rule gives; returns that ratio.
+form::ScaleRatio ScaleForm(QWidget* form, int screenDpi);
 
-// Sets the designed fonts for `screenDpi` and, when the window font then
-// measures differently from its height at design resolution, scales the
-// position and size of the form and of every control it places itself by the
-// same ratio. Returns the ratio as the pair (new height, design height).
-struct ScaleRatio {
-  int newHeight;
-  int designHeight;
-};
-ScaleRatio ScaleForm(QWidget* form, int screenDpi);
+}  // namespace tcollection

@@ -20,7 +20,6 @@
 #include "main_form.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
@@ -30,6 +29,8 @@
 #include "application.h"
 #include "design_scaling.h"
 #include "form_keyboard.h"
+#include "form_types.h"
+#include "tcollection/form/design.h"
 #include "ui_main_form.h"
 #include "window_placement.h"
 
@@ -40,18 +41,28 @@ namespace {
 
 int ScreenDpi() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? qRound(screen->logicalDotsPerInchY()) : DesignDpi;
+  return screen ? qRound(screen->logicalDotsPerInchY()) : tcollection::form::MainWindow().dpi;
 }
 
 }  // namespace
 
-TForm1::TForm1(QWidget* owner) : QWidget(owner), ui_(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* owner)
+    : QWidget(owner),
+      ui_(std::make_unique<Ui::TForm1>()),
+      scheduler_([this] { RegenerateBoth(); },
+                 [this] {
+                   QMetaObject::invokeMethod(
+                       this, [this] { RunHandler([this] { scheduler_.RunPending(); }); },
+                       Qt::QueuedConnection);
+                 }) {
   Form1 = this;
   // A control lays its text out in the application font as it is built:
   // made the window font first, it is the face every control keeps or
   // passes on, and no other is looked up only to be dropped.
   const int screenDpi = ScreenDpi();
-  QApplication::setFont(ScreenFont(QString::fromLatin1(FontFamily), FontHeight, screenDpi));
+  const tcollection::form::FontDesign& font = tcollection::form::MainWindow().font;
+  QApplication::setFont(tcollection::DesignFont(
+      font, tcollection::form::ScreenFontPixels(font.pixels, screenDpi)));
   ui_->setupUi(this);
   Label1 = ui_->Label1;
   Edit1 = ui_->Edit1;
@@ -67,27 +78,43 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner), ui_(std::make_unique<Ui::TForm1
   Memo1->setAccessibleName(PageControl1->tabText(0));
   Memo2->setAccessibleName(PageControl1->tabText(1));
 
-  // The tab widget hands its focus to its tab bar, which the form description
-  // cannot name; Qt's chain then needs closing into a ring by hand.
-  QWidget* tabs = PageControl1->tabBar();
-  setTabOrder(Edit1, tabs);
-  setTabOrder(tabs, Memo1);
-  setTabOrder(Memo1, Memo2);
-  setTabOrder(Memo2, Button1);
-  setTabOrder(Button1, Button2);
-  setTabOrder(Button2, Edit1);
-  setTabOrder(Edit1, tabs);
+  // The design's tab order. The tab widget hands its focus to its tab bar;
+  // where the order has the memo in front, Qt's chain holds both and skips
+  // the hidden one. Qt's chain needs closing into a ring by hand.
+  QList<QWidget*> chain;
+  for (std::string_view name : tcollection::form::TabStops(0)) {
+    switch (tcollection::form::Control(name).kind) {
+      case tcollection::form::ControlKind::PageControl:
+        chain.append(PageControl1->tabBar());
+        break;
+      case tcollection::form::ControlKind::Memo:
+        chain << Memo1 << Memo2;
+        break;
+      default:
+        chain.append(findChild<QWidget*>(tcollection::ToQString(name)));
+    }
+  }
+  for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
+  setTabOrder(chain.back(), chain.front());
+  setTabOrder(chain[0], chain[1]);
 
-  ScaleForm(this, screenDpi);
-  new AnchorLayout(this);
-  new FormKeyboard(this, Button2, {Memo1, Memo2}, {Edit1, PageControl1, Button1, Button2});
-  new WindowPlacement(this, OuterSize);
+  tcollection::ScaleForm(this, screenDpi);
+  new tcollection::AnchorLayout(this);
+  new tcollection::FormKeyboard(this, {.edit = Edit1,
+                                       .pages = PageControl1,
+                                       .memos = {Memo1, Memo2},
+                                       .buttons = {Button1, Button2},
+                                       .cancel = Button2});
+  new tcollection::WindowPlacement(this, OuterSize);
 
-  // Focus and selection are settled before the window first shows: Qt
-  // selects the edit box's text on Tab, not on the first activation.
+  // Focus and selection are settled before the window first shows, in case
+  // it is never activated.
   PageControl1->setCurrentIndex(0);
   Edit1->setFocus(Qt::OtherFocusReason);
-  Edit1->selectAll();
+  if (tcollection::form::SelectsAllOnEntry(tcollection::form::FocusKind::Edit,
+                                           tcollection::form::EntryCause::FirstActivation)) {
+    Edit1->selectAll();
+  }
 
   // Edit1 already holds "TMyItem": connecting now runs no regeneration.
   // Errors are handed to the application here, at the slot, so that none
@@ -130,30 +157,13 @@ void TForm1::FormDestroy(QObject*) {
   Templates[1] = nullptr;
 }
 
-void TForm1::Edit1Change(QObject*) {
-  // The scheduled regeneration reads the box when it runs.
-  if (regenerationPending_) return;
-  if (lastRegenerationSlow_) {
-    regenerationPending_ = true;
-    QMetaObject::invokeMethod(
-        this, [this] { RunHandler([this] { RunPendingRegeneration(); }); }, Qt::QueuedConnection);
-    return;
-  }
-  RegenerateBoth();
-}
-
-void TForm1::RunPendingRegeneration() {
-  if (!regenerationPending_) return;
-  regenerationPending_ = false;
-  RegenerateBoth();
-}
+// Now, or folded with the keys that follow when the last one was slow; the
+// scheduled regeneration reads the box when it runs.
+void TForm1::Edit1Change(QObject*) { scheduler_.NameChanged(); }
 
 void TForm1::RegenerateBoth() {
-  QElapsedTimer timer;
-  timer.start();
   Regenerate(0);
   Regenerate(1);
-  lastRegenerationSlow_ = std::chrono::nanoseconds(timer.nsecsElapsed()) > budget_;
   emit Regenerated();
 }
 
@@ -163,7 +173,7 @@ void TForm1::Button2Click(QObject*) { close(); }
 
 void TForm1::Button1Click(QObject*) {
   // What is copied is the text for the name in the box, never an older one.
-  RunPendingRegeneration();
+  scheduler_.RunPending();
   if (PageControl1->currentIndex() == 0) {
     MemoFor(0).SelectAll();
     MemoFor(0).CopyToClipboard();
@@ -199,8 +209,8 @@ void TForm1::Regenerate(int index) {
     size = out.size();
   });
   // Each placeholder changed the size by the name's length less its own.
-  const auto grown = static_cast<std::ptrdiff_t>(size) -
-                     static_cast<std::ptrdiff_t>(lines->JoinedText().size());
+  const auto grown =
+      static_cast<std::ptrdiff_t>(size) - static_cast<std::ptrdiff_t>(lines->JoinedText().size());
   const auto perName = static_cast<std::ptrdiff_t>(className.size()) -
                        static_cast<std::ptrdiff_t>(tcollection::ItemClassTag.size());
   if (!last.placeholders && perName != 0) last.placeholders = grown / perName;

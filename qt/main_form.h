@@ -13,6 +13,7 @@
 #include <string>
 
 #include "memo.h"
+#include "tcollection/form/regeneration.h"
 #include "tcollection/generator.h"
 #include "text_codec.h"
 
@@ -31,9 +32,6 @@ class TForm1 : public QWidget {
  public:
   // The window's size outside, frame included, in pixels.
   static constexpr QSize OuterSize{515, 353};
-  // The window font as the form description gives it, pixels at 96 dpi.
-  static constexpr const char* FontFamily = "MS Sans Serif";
-  static constexpr int FontHeight = 11;
 
   // Builds the controls from the form description, then runs FormCreate,
   // whose errors go to the application's handler, not to the caller.
@@ -66,9 +64,10 @@ class TForm1 : public QWidget {
   // A regeneration that took longer than this makes the next change of the
   // name wait for the event loop, so that the keys typed meanwhile are
   // folded into one regeneration instead of each costing as much.
-  static constexpr std::chrono::nanoseconds FrameBudget = std::chrono::milliseconds(16);
-  void SetRegenerationBudget(std::chrono::nanoseconds budget) { budget_ = budget; }
-  bool RegenerationPending() const { return regenerationPending_; }
+  static constexpr std::chrono::nanoseconds FrameBudget =
+      tcollection::form::RegenerationScheduler::FrameBudget;
+  void SetRegenerationBudget(std::chrono::nanoseconds budget) { scheduler_.SetBudget(budget); }
+  bool RegenerationPending() const { return scheduler_.Pending(); }
 
  signals:
   // Both memos now hold the texts for the name in the box.
@@ -80,7 +79,6 @@ class TForm1 : public QWidget {
  private:
   void RegenerateBoth();
   void Regenerate(int index);
-  void RunPendingRegeneration();
 
   std::unique_ptr<Ui::TForm1> ui_;
   // Each template is shown in the encoding its bytes are in; decided once.
@@ -94,9 +92,7 @@ class TForm1 : public QWidget {
     std::optional<std::ptrdiff_t> placeholders;
   };
   std::array<RenderedFor, 2> rendered_;
-  std::chrono::nanoseconds budget_ = FrameBudget;
-  bool lastRegenerationSlow_ = false;
-  bool regenerationPending_ = false;
+  tcollection::form::RegenerationScheduler scheduler_;
   bool shown_ = false;
 };
 

@@ -6,12 +6,11 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
 
-QPoint CentredPosition(const QSize& outer, const QSize& virtualScreen) {
-  return QPoint(std::max(0, (virtualScreen.width() - outer.width()) / 2),
-                std::max(0, (virtualScreen.height() - outer.height()) / 2));
-}
+#include "form_types.h"
+#include "tcollection/form/placement.h"
+
+namespace tcollection {
 
 WindowPlacement::WindowPlacement(QWidget* window, QSize outerSize)
     : QObject(window), window_(window), outerSize_(outerSize) {
@@ -45,5 +44,9 @@ void WindowPlacement::Place() {
   window_->resize(outer.width() - frame.left() - frame.right(),
                   outer.height() - frame.top() - frame.bottom());
   // move() of a top-level window places its frame.
-  window_->move(screen->geometry().topLeft() + CentredPosition(outer, screen->virtualSize()));
+  window_->move(
+      screen->geometry().topLeft() +
+      ToQPoint(form::CentredPosition(FromQSize(outer), FromQSize(screen->virtualSize()))));
 }
+
+}  // namespace tcollection

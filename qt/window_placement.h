@@ -1,6 +1,5 @@
-// The window's outer size, frame included, and its place when first shown:
-// centred on the virtual screen (the bounding box of all monitors), counted
-// from the top-left corner of the primary screen.
+// The window's outer size, frame included, and its place when first shown,
+// by form::CentredPosition.
 #pragma once
 
 #include <QObject>
@@ -12,8 +11,7 @@
 class QWidget;
 class QWindow;
 
-// left = (virtual width - outer width) / 2, top likewise, each at least 0.
-QPoint CentredPosition(const QSize& outer, const QSize& virtualScreen);
+namespace tcollection {
 
 // Sizes and places `window` before it is first shown, and once more when the
 // window manager has told the frame's size, which is known only then.
@@ -34,3 +32,5 @@ class WindowPlacement : public QObject {
   // Watched from the first show until it tells the frame's size.
   QPointer<QWindow> handle_;
 };
+
+}  // namespace tcollection

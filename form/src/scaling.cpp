@@ -52,6 +52,8 @@ int ScreenFontPixels(int designPixels, int screenDpi) {
 }
 
 ScaleRatio DesignScale(int screenDpi, const TextHeight& textHeight) {
+  // At the design resolution both fonts are one: nothing to measure.
+  if (screenDpi == MainWindow().dpi) return {};
   const int designPixels = MainWindow().font.pixels;
   const int design = textHeight(designPixels);
   const int screen = textHeight(ScreenFontPixels(designPixels, screenDpi));

@@ -18,6 +18,7 @@
 
 #include "application.h"
 #include "main_form.h"
+#include "shown_window.h"
 #include "start_up.h"
 
 // UTF-8 with a byte-order mark, mixed line breaks, no break at the end.
@@ -74,8 +75,7 @@ class WindowTest : public testing::Test {
   TForm1& Open(std::chrono::nanoseconds regenerationBudget = kNoFolding) {
     form = CreateMainForm();
     form->SetRegenerationBudget(regenerationBudget);
-    form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(tcollection::ShowActive(*form));
     return *form;
   }
 
