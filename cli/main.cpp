@@ -89,7 +89,10 @@ int Run(int argc, char** argv) {
     } else if (!optionsEnded && arg == "--help") {
       return tcollection::WriteAll(tcollection::StandardOutputFd, Help) ? 0 : 1;
     } else if (!optionsEnded && arg == "--version") {
-      const std::string version = std::string("tcollection-gen ") + tcollection::Version + "\n";
+      const std::string version = std::string("tcollection-gen ") + tcollection::Version +
+                                  "\n"
+                                  "Copyright (c) 2026 tcollection maintainers\n"
+                                  "MIT License: this is free software; there is NO WARRANTY.\n";
       return tcollection::WriteAll(tcollection::StandardOutputFd, version) ? 0 : 1;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       return WrongArguments("unknown option " + std::string(arg));
