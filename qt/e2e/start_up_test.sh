@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # How the real program starts and ends, outside the window's own rules: its
 # options with and without a display, no display at all, Qt's own options,
-# -C FOLDER, and every way its window can go away.
-# Usage: start_up_test.sh GROUP TCOLLECTION VERSION X11_SESSION_SH
+# -C FOLDER and the desktop entry that uses it, and every way its window can
+# go away.
+# Usage: start_up_test.sh GROUP TCOLLECTION VERSION DESKTOP_ENTRY X11_SESSION_SH
 #   GROUP: options | lifetime
 set -uo pipefail
 group="$1"
 PROGRAM="$(realpath "$2")"
 version="$3"
-source "$4"
-source "$(dirname "$4")/program_driver.sh"
+desktop_entry="$4"
+source "$5"
+source "$(dirname "$5")/program_driver.sh"
 
 need_tool xdotool xdotool
 need_tool xclip xclip
@@ -141,6 +143,18 @@ group_lifetime() {
   copy_tab cpp "$X11_SESSION_DIR/pasted"
   expect_same "$X11_SESSION_DIR/pasted" "$X11_SESSION_DIR/expected-cpp" ".cpp tab of the -C folder"
   close_program
+
+  echo "== the desktop entry opens the folder a file manager gives it"
+  need_tool gio libglib2.0-bin
+  PROGRAM_ERR="$X11_SESSION_DIR/gio.err"
+  (cd "$elsewhere" && PATH="$(dirname "$PROGRAM"):$PATH" exec gio launch "$desktop_entry" "$dir") 2>"$PROGRAM_ERR" ||
+    fail "gio could not launch the desktop entry: $(cat "$PROGRAM_ERR")"
+  expect_window 20
+  copy_tab cpp "$X11_SESSION_DIR/pasted"
+  expect_same "$X11_SESSION_DIR/pasted" "$X11_SESSION_DIR/expected-cpp" ".cpp tab of the folder opened through the desktop entry"
+  xdotool key Escape
+  gone() { [ -z "$(pids_on_display tcollection)" ]; }
+  wait_until 30 gone || fail "the program started through the desktop entry is still running after Escape"
 
   echo "== -C FOLDER that cannot be entered: a box, then exit 1"
   PROGRAM_ARGS=(-C "$X11_SESSION_DIR/nowhere")
