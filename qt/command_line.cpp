@@ -38,7 +38,8 @@ std::string RefuseLeftovers(int argc, char** argv) {
   if (argc < 2) return {};
   const std::string arg = argv[1];
   if (arg.size() > 1 && arg[0] == '-') return "unknown option '" + arg + "'";
-  return "unexpected argument '" + arg + "' (the templates come from the current folder, or from -C FOLDER)";
+  return "unexpected argument '" + arg +
+         "' (the templates come from the current folder, or from -C FOLDER)";
 }
 
 std::string HelpText() {

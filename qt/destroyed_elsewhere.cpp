@@ -4,7 +4,8 @@
 
 namespace tcollection {
 
-bool DestroyedElsewhereFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+bool DestroyedElsewhereFilter::nativeEventFilter(const QByteArray& eventType, void* message,
+                                                 qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   const std::uint8_t type = event->response_type & 0x7f;

@@ -39,7 +39,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
       break;
     }
   }
-  std::fprintf(stderr, "tcollection: cannot show the window: %s\n", reason.simplified().toLocal8Bit().constData());
+  std::fprintf(stderr, "tcollection: cannot show the window: %s\n",
+               reason.simplified().toLocal8Bit().constData());
   std::fflush(stderr);
   std::_Exit(1);
 }
@@ -47,11 +48,20 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 void PassOn(const HeldMessage& held) {
   const QMessageLogger logger(nullptr, 0, nullptr, held.category.constData());
   switch (held.type) {
-    case QtDebugMsg: logger.debug("%s", qUtf8Printable(held.text)); break;
-    case QtInfoMsg: logger.info("%s", qUtf8Printable(held.text)); break;
-    case QtWarningMsg: logger.warning("%s", qUtf8Printable(held.text)); break;
-    case QtCriticalMsg: logger.critical("%s", qUtf8Printable(held.text)); break;
-    case QtFatalMsg: break;
+    case QtDebugMsg:
+      logger.debug("%s", qUtf8Printable(held.text));
+      break;
+    case QtInfoMsg:
+      logger.info("%s", qUtf8Printable(held.text));
+      break;
+    case QtWarningMsg:
+      logger.warning("%s", qUtf8Printable(held.text));
+      break;
+    case QtCriticalMsg:
+      logger.critical("%s", qUtf8Printable(held.text));
+      break;
+    case QtFatalMsg:
+      break;
   }
 }
 
@@ -59,7 +69,8 @@ void PassOn(const HeldMessage& held) {
 // replaced by ours; every other message goes where it went.
 QtMessageHandler messagesAfterStart = nullptr;
 
-void WatchMessagesForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+void WatchMessagesForLostDisplay(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& text) {
   if (text.startsWith(QLatin1String("The X11 connection broke"))) ReportLostDisplay();
   if (messagesAfterStart) {
     messagesAfterStart(type, context, text);
@@ -80,7 +91,8 @@ std::string MissingDisplay(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     // Qt takes its options with one dash or two.
     const std::string_view arg = argv[i];
-    if (arg == "-platform" || arg == "--platform" || arg == "-display" || arg == "--display") return {};
+    if (arg == "-platform" || arg == "--platform" || arg == "-display" || arg == "--display")
+      return {};
   }
   return "no display to show the window on: DISPLAY is not set";
 }

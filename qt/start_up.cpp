@@ -1,13 +1,16 @@
 #include "start_up.h"
 
+#include <unistd.h>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 #include "application.h"
 #include "clipboard_handover.h"
@@ -42,6 +45,19 @@ void InitializeApplication(Application& app) {
   QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
   // The window keeps no icon of its own and shows the application's.
   if (const QIcon icon = tcollection::MainIcon(); !icon.isNull()) app.setWindowIcon(icon);
+  // The captions are Russian whatever the locale; Qt's words follow the
+  // user's language, as in every other Qt program of theirs.
+  tcollection::InstallQtTranslations(app, QLocale());
+}
+
+QTranslator* tcollection::InstallQtTranslations(QCoreApplication& app, const QLocale& locale) {
+  auto translator = std::make_unique<QTranslator>(&app);
+  if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    return nullptr;
+  }
+  QCoreApplication::installTranslator(translator.get());
+  return translator.release();
 }
 
 std::unique_ptr<TForm1> CreateMainForm() {
@@ -77,7 +93,8 @@ int RunApplication(int argc, char** argv) {
   }
   const std::unique_ptr<Application> app = tcollection::OpenApplication(qtArgc, qtArgv);
   // Qt alone knows its options, so what it left is refused only now.
-  if (const std::string leftover = tcollection::RefuseLeftovers(qtArgc, qtArgv); !leftover.empty()) {
+  if (const std::string leftover = tcollection::RefuseLeftovers(qtArgc, qtArgv);
+      !leftover.empty()) {
     Complain(leftover);
     std::fprintf(stderr, "%s\n", tcollection::UsageLine);
     return 2;

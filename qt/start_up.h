@@ -4,11 +4,26 @@
 
 #include <memory>
 
+class QCoreApplication;
+class QLocale;
+class QTranslator;
+
 class Application;
 class TForm1;
 
-// The title and the main icon.
+// The title, the main icon, and Qt's own words in the user's language.
 void InitializeApplication(Application& app);
+
+namespace tcollection {
+
+// Qt's own words (the edit box's context menu, the tab bar's scroll buttons,
+// the text views' menu, which uses Qt's strings) in the language of
+// `locale`, from Qt's translations (Debian's qt6-translations-l10n); English
+// when they have none for it. The translator installed, owned by `app`, or
+// null when none was found.
+QTranslator* InstallQtTranslations(QCoreApplication& app, const QLocale& locale);
+
+}  // namespace tcollection
 
 // Builds Form1 in the current directory, loading its templates from there.
 // Form1 is null again if building fails.
