@@ -15,16 +15,16 @@
 int main(int argc, char** argv) {
   tcollection::bench::FirstPaintProbe probe;
   probe.Mark("main");
-  Application app(argc, argv);
+  tcollection::Application app(argc, argv);
   probe.Mark("application");
   // An error box would wait for a click that never comes.
-  Application::SetErrorBox([](const QString& text) {
+  tcollection::Application::SetErrorBox([](const QString& text) {
     std::fprintf(stderr, "startup_window: %s\n", text.toLocal8Bit().constData());
     std::exit(1);
   });
-  InitializeApplication(app);
+  tcollection::InitializeApplication(app);
   probe.Mark("initialized");
-  std::unique_ptr<TForm1> form = CreateMainForm();
+  std::unique_ptr<TForm1> form = tcollection::CreateMainForm();
   probe.Mark("form");
   probe.Watch(form.get());
   form->show();

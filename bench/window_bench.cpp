@@ -116,7 +116,7 @@ bool Run(const fs::path& dir, const fs::path& samples, std::size_t cppLines, std
   WriteTemplate(dir / "H.txt", ReadLines(samples / "H.txt"), hLines);
   fs::current_path(dir);
 
-  std::unique_ptr<TForm1> form = CreateMainForm();
+  std::unique_ptr<TForm1> form = tcollection::CreateMainForm();
   form->show();
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
   while (!(form->windowHandle() && form->windowHandle()->isExposed()) && Clock::now() < deadline) {
@@ -197,12 +197,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  Application app(argc, argv);
-  Application::SetErrorBox([](const QString& text) {
+  tcollection::Application app(argc, argv);
+  tcollection::Application::SetErrorBox([](const QString& text) {
     std::fprintf(stderr, "window_bench: %s\n", text.toLocal8Bit().constData());
     std::exit(1);
   });
-  InitializeApplication(app);
+  tcollection::InitializeApplication(app);
 
   char pattern[] = "/tmp/tcollection-window-bench-XXXXXX";
   if (!::mkdtemp(pattern)) {

@@ -5,6 +5,8 @@
 #include "error_box.h"
 #include "text_codec.h"
 
+namespace tcollection {
+
 namespace {
 
 Application::ErrorBox& CurrentErrorBox() {
@@ -48,3 +50,5 @@ void RunHandler(const std::function<void()>& handler) {
     }
   }
 }
+
+}  // namespace tcollection

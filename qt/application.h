@@ -7,6 +7,8 @@
 #include <exception>
 #include <functional>
 
+namespace tcollection {
+
 class Application : public QApplication {
   Q_OBJECT
 
@@ -34,3 +36,5 @@ class Application : public QApplication {
 // Runs `handler`, sending an exception it throws to the application's
 // handler.
 void RunHandler(const std::function<void()>& handler);
+
+}  // namespace tcollection

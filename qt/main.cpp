@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv) {
   tcollection::EnsureStandardStreams();
-  return RunApplication(argc, argv);
+  return tcollection::RunApplication(argc, argv);
 }

@@ -52,7 +52,7 @@ TForm1::TForm1(QWidget* owner)
       scheduler_([this] { RegenerateBoth(); },
                  [this] {
                    QMetaObject::invokeMethod(
-                       this, [this] { RunHandler([this] { scheduler_.RunPending(); }); },
+                       this, [this] { tcollection::RunHandler([this] { scheduler_.RunPending(); }); },
                        Qt::QueuedConnection);
                  }) {
   Form1 = this;
@@ -120,17 +120,17 @@ TForm1::TForm1(QWidget* owner)
   // Errors are handed to the application here, at the slot, so that none
   // unwinds through Qt's signal delivery, which does not clean up after one.
   connect(Edit1, &QLineEdit::textChanged, this,
-          [this] { RunHandler([this] { Edit1Change(Edit1); }); });
+          [this] { tcollection::RunHandler([this] { Edit1Change(Edit1); }); });
   connect(Button1, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { Button1Click(Button1); }); });
+          [this] { tcollection::RunHandler([this] { Button1Click(Button1); }); });
   connect(Button2, &QPushButton::clicked, this,
-          [this] { RunHandler([this] { Button2Click(Button2); }); });
+          [this] { tcollection::RunHandler([this] { Button2Click(Button2); }); });
 
-  RunHandler([this] { FormCreate(this); });
+  tcollection::RunHandler([this] { FormCreate(this); });
 }
 
 TForm1::~TForm1() {
-  RunHandler([this] { FormDestroy(this); });
+  tcollection::RunHandler([this] { FormDestroy(this); });
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -140,7 +140,7 @@ void TForm1::showEvent(QShowEvent* event) {
   // when it is restored.
   if (event->spontaneous() || shown_) return;
   shown_ = true;
-  RunHandler([this] { FormShow(this); });
+  tcollection::RunHandler([this] { FormShow(this); });
 }
 
 void TForm1::FormCreate(QObject*) {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-class Application;
-
 namespace tcollection {
+
+class Application;
 
 // Why no display can be tried at all (no DISPLAY, WAYLAND_DISPLAY,
 // QT_QPA_PLATFORM or -platform), or empty when one can.

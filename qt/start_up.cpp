@@ -21,6 +21,8 @@
 #include "main_icon.h"
 #include "open_display.h"
 
+namespace tcollection {
+
 namespace {
 
 // One line on standard error, prefixed with the program's name.
@@ -44,13 +46,13 @@ void InitializeApplication(Application& app) {
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
   QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
   // The window keeps no icon of its own and shows the application's.
-  if (const QIcon icon = tcollection::MainIcon(); !icon.isNull()) app.setWindowIcon(icon);
+  if (const QIcon icon = MainIcon(); !icon.isNull()) app.setWindowIcon(icon);
   // The captions are Russian whatever the locale; Qt's words follow the
   // user's language, as in every other Qt program of theirs.
-  tcollection::InstallQtTranslations(app, QLocale());
+  InstallQtTranslations(app, QLocale());
 }
 
-QTranslator* tcollection::InstallQtTranslations(QCoreApplication& app, const QLocale& locale) {
+QTranslator* InstallQtTranslations(QCoreApplication& app, const QLocale& locale) {
   auto translator = std::make_unique<QTranslator>(&app);
   if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -70,16 +72,15 @@ std::unique_ptr<TForm1> CreateMainForm() {
 }
 
 int RunApplication(int argc, char** argv) {
-  using tcollection::CommandLine;
-  CommandLine line = tcollection::ParseCommandLine(argc, argv);
+  CommandLine line = ParseCommandLine(argc, argv);
   switch (line.action) {
     case CommandLine::Action::Help:
-      return Print(tcollection::HelpText());
+      return Print(HelpText());
     case CommandLine::Action::Version:
-      return Print(tcollection::VersionText());
+      return Print(VersionText());
     case CommandLine::Action::Refuse:
       Complain(line.error);
-      std::fprintf(stderr, "%s\n", tcollection::UsageLine);
+      std::fprintf(stderr, "%s\n", UsageLine);
       return 2;
     case CommandLine::Action::Run:
       break;
@@ -87,16 +88,15 @@ int RunApplication(int argc, char** argv) {
 
   int qtArgc = static_cast<int>(line.qtArguments.size()) - 1;
   char** qtArgv = line.qtArguments.data();
-  if (const std::string missing = tcollection::MissingDisplay(qtArgc, qtArgv); !missing.empty()) {
+  if (const std::string missing = MissingDisplay(qtArgc, qtArgv); !missing.empty()) {
     Complain(missing);
     return 1;
   }
-  const std::unique_ptr<Application> app = tcollection::OpenApplication(qtArgc, qtArgv);
+  const std::unique_ptr<Application> app = OpenApplication(qtArgc, qtArgv);
   // Qt alone knows its options, so what it left is refused only now.
-  if (const std::string leftover = tcollection::RefuseLeftovers(qtArgc, qtArgv);
-      !leftover.empty()) {
+  if (const std::string leftover = RefuseLeftovers(qtArgc, qtArgv); !leftover.empty()) {
     Complain(leftover);
-    std::fprintf(stderr, "%s\n", tcollection::UsageLine);
+    std::fprintf(stderr, "%s\n", UsageLine);
     return 2;
   }
   if (!line.folder.empty() && ::chdir(line.folder.c_str()) != 0) {
@@ -110,12 +110,12 @@ int RunApplication(int argc, char** argv) {
 
   // Outlives the window: Qt's own clean-up of a window destroyed elsewhere
   // draws errors from the server that the filter drops.
-  std::unique_ptr<tcollection::DestroyedElsewhereFilter> destroyedElsewhere;
+  std::unique_ptr<DestroyedElsewhereFilter> destroyedElsewhere;
   std::unique_ptr<TForm1> form;
   try {
     InitializeApplication(*app);
     form = CreateMainForm();
-    destroyedElsewhere = std::make_unique<tcollection::DestroyedElsewhereFilter>(form.get());
+    destroyedElsewhere = std::make_unique<DestroyedElsewhereFilter>(form.get());
     app->installNativeEventFilter(destroyedElsewhere.get());
     form->show();
     app->exec();
@@ -124,6 +124,8 @@ int RunApplication(int argc, char** argv) {
   }
   // The window goes before the application object, as its owner would take it.
   form.reset();
-  tcollection::HandOverClipboard();
+  HandOverClipboard();
   return 0;
 }
+
+}  // namespace tcollection

@@ -48,7 +48,7 @@ TEST(ErrorBox, DoubleByteLastCharacterIsJudgedByItsLeadByte) {
 }
 
 TEST(ErrorBox, TheBoxIsAnApplicationModalErrorWithOneOkButton) {
-  const Application::ErrorBox previous = Application::SetErrorBox(nullptr);
+  const tcollection::Application::ErrorBox previous = tcollection::Application::SetErrorBox(nullptr);
   QString text, caption;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   int buttons = 0;
@@ -63,8 +63,8 @@ TEST(ErrorBox, TheBoxIsAnApplicationModalErrorWithOneOkButton) {
     modality = box->windowModality();
     box->button(QMessageBox::Ok)->click();
   });
-  Application::Instance()->HandleException(std::runtime_error("Cannot open file H.txt"));
-  Application::SetErrorBox(previous);
+  tcollection::Application::Instance()->HandleException(std::runtime_error("Cannot open file H.txt"));
+  tcollection::Application::SetErrorBox(previous);
   EXPECT_EQ(text, QStringLiteral("Cannot open file H.txt."));
   EXPECT_EQ(caption, QStringLiteral("TCollection"));
   EXPECT_EQ(icon, QMessageBox::Critical);
@@ -81,8 +81,8 @@ class FailingWidget : public QWidget {
 
 TEST(ErrorBox, ExceptionsOutOfEventHandlersReachTheBoxAndTheProgramGoesOn) {
   QStringList shown;
-  const Application::ErrorBox previous =
-      Application::SetErrorBox([&](const QString& text) { shown.append(text); });
+  const tcollection::Application::ErrorBox previous =
+      tcollection::Application::SetErrorBox([&](const QString& text) { shown.append(text); });
 
   const QtUnwindLeaksIgnored unwindingThroughQt;
   QTimer timer;
@@ -94,9 +94,9 @@ TEST(ErrorBox, ExceptionsOutOfEventHandlersReachTheBoxAndTheProgramGoesOn) {
   FailingWidget widget;
   widget.show();
   QTest::keyClick(&widget, Qt::Key_A);
-  RunHandler([] { throw std::runtime_error("from a creation handler"); });
+  tcollection::RunHandler([] { throw std::runtime_error("from a creation handler"); });
 
-  Application::SetErrorBox(previous);
+  tcollection::Application::SetErrorBox(previous);
   EXPECT_EQ(shown,
             (QStringList{QStringLiteral("from a timer."), QStringLiteral("from a show handler."),
                          QStringLiteral("from a key handler."),

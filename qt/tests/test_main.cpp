@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  Application app(argc, argv);
-  InitializeApplication(app);
+  tcollection::Application app(argc, argv);
+  tcollection::InitializeApplication(app);
   return RUN_ALL_TESTS();
 }

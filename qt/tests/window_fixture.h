@@ -45,7 +45,7 @@ class WindowTest : public testing::Test {
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     WriteFile("CPP.txt", kCppTemplate);
     WriteFile("H.txt", kHTemplate);
-    oldBox_ = Application::SetErrorBox([this](const QString& text) {
+    oldBox_ = tcollection::Application::SetErrorBox([this](const QString& text) {
       boxes.append(text);
       windowVisibleAtBox.push_back(Form1 && Form1->isVisible());
     });
@@ -53,7 +53,7 @@ class WindowTest : public testing::Test {
 
   void TearDown() override {
     form.reset();
-    Application::SetErrorBox(oldBox_);
+    tcollection::Application::SetErrorBox(oldBox_);
     QDir::setCurrent(oldDir_);
   }
 
@@ -73,7 +73,7 @@ class WindowTest : public testing::Test {
   // regeneration here reaches.
   static constexpr std::chrono::nanoseconds kNoFolding = std::chrono::hours(1);
   TForm1& Open(std::chrono::nanoseconds regenerationBudget = kNoFolding) {
-    form = CreateMainForm();
+    form = tcollection::CreateMainForm();
     form->SetRegenerationBudget(regenerationBudget);
     EXPECT_TRUE(tcollection::ShowActive(*form));
     return *form;
@@ -93,5 +93,5 @@ class WindowTest : public testing::Test {
  private:
   QTemporaryDir dir_;
   QString oldDir_;
-  Application::ErrorBox oldBox_;
+  tcollection::Application::ErrorBox oldBox_;
 };
