@@ -14,22 +14,28 @@ std::chrono::nanoseconds RegenerationScheduler::SteadyClock() {
 }
 
 void RegenerationScheduler::NameChanged() {
-  switch (state_) {
-    case State::Pending:
-      return;
-    case State::Slow:
-      state_ = State::Pending;
-      postDeferred_();
-      return;
-    case State::Fast:
-      Run();
-      return;
+  if (pending_) return;
+  if (turnAsked_ || lastWasSlow_) {
+    pending_ = true;
+    AskForTurn();
+    return;
   }
+  Run();
 }
 
 void RegenerationScheduler::RunPending() {
-  if (state_ != State::Pending) return;
+  // Delivered, or overtaken by a copy: either way the keys that were
+  // waiting have been seen.
+  turnAsked_ = false;
+  if (!pending_) return;
+  pending_ = false;
   Run();
+}
+
+void RegenerationScheduler::AskForTurn() {
+  if (turnAsked_) return;
+  turnAsked_ = true;
+  postDeferred_();
 }
 
 void RegenerationScheduler::Run() {
@@ -39,10 +45,10 @@ void RegenerationScheduler::Run() {
   struct Measure {
     RegenerationScheduler& scheduler;
     std::chrono::nanoseconds start;
-    ~Measure() {
-      scheduler.state_ = scheduler.clock_() - start > scheduler.budget_ ? State::Slow : State::Fast;
-    }
+    ~Measure() { scheduler.lastWasSlow_ = scheduler.clock_() - start > scheduler.budget_; }
   } measure{*this, start};
+  // Changes that come before the loop turns again are folded.
+  AskForTurn();
   regenerate_();
 }
 

@@ -1,4 +1,5 @@
-// The scheduling of regenerations, on a clock the test moves.
+// The scheduling of regenerations, on a clock the test moves; the test turns
+// the event loop by delivering the posted call itself.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,60 +21,110 @@ class Scheduling : public testing::Test {
                                     if (fail) throw std::runtime_error("failed");
                                   },
                                   [this] { ++posted; }, [this] { return now; }};
+
+  // What the event loop does when it turns: delivers the posted call, if any.
+  void Turn() {
+    if (posted > delivered) {
+      ++delivered;
+      scheduler.RunPending();
+    }
+  }
+
   std::chrono::nanoseconds now{0};
   std::chrono::nanoseconds cost = 1ms;
   bool fail = false;
   int runs = 0;
   int posted = 0;
+  int delivered = 0;
 };
 
-TEST_F(Scheduling, FastRegenerationsRunAtOnceOnEveryChange) {
-  for (int i = 0; i < 3; ++i) scheduler.NameChanged();
-  EXPECT_EQ(runs, 3);
-  EXPECT_EQ(posted, 0);
-  EXPECT_FALSE(scheduler.Pending());
+TEST_F(Scheduling, AChangeWithTheLoopIdleRunsAtOnce) {
+  for (int key = 1; key <= 3; ++key) {
+    scheduler.NameChanged();
+    EXPECT_EQ(runs, key) << "at once, before the loop turns";
+    EXPECT_FALSE(scheduler.Pending());
+    Turn();
+    EXPECT_EQ(runs, key) << "the turn finds nothing to do";
+  }
+  EXPECT_EQ(posted, 3);
 }
 
-TEST_F(Scheduling, AfterASlowOneChangesFoldIntoOneDeferredRun) {
+// Keys that arrive together, as in a paste or fast typing, at any size of
+// template: however cheap a regeneration is, fifty cost two.
+TEST_F(Scheduling, ChangesInOnePassAreFoldedIntoOneRunAtTheTurn) {
+  using std::chrono::nanoseconds;
+  for (const nanoseconds each : {nanoseconds(1us), nanoseconds(1ms), nanoseconds(15ms)}) {
+    SCOPED_TRACE(each.count());
+    cost = each;
+    runs = 0;
+    posted = delivered = 0;
+    for (int key = 0; key < 50; ++key) scheduler.NameChanged();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(scheduler.Pending());
+    EXPECT_EQ(posted, 1) << "one turn asked for, for all of them";
+    Turn();
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(scheduler.Pending());
+    Turn();
+    Turn();
+    EXPECT_EQ(runs, 2) << "nothing left to run";
+  }
+}
+
+TEST_F(Scheduling, AfterASlowRunTheNextChangeWaitsForTheTurnEvenInANewPass) {
   cost = 40ms;
   scheduler.NameChanged();
-  EXPECT_EQ(runs, 1) << "the measure is of the previous regeneration";
-  cost = 1ms;
-  for (int i = 0; i < 5; ++i) scheduler.NameChanged();
+  Turn();
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(posted, 1) << "one deferred run for all five";
-  EXPECT_TRUE(scheduler.Pending());
-
-  scheduler.RunPending();
+  cost = 1ms;
+  for (int key = 0; key < 5; ++key) scheduler.NameChanged();
+  EXPECT_EQ(runs, 1) << "the keys typed during a slow run come in the pass after it";
+  EXPECT_EQ(posted, 2);
+  Turn();
   EXPECT_EQ(runs, 2);
-  EXPECT_FALSE(scheduler.Pending());
-  scheduler.RunPending();
-  EXPECT_EQ(runs, 2) << "nothing left to run";
 
   // That one was fast: the next change runs at once again.
+  Turn();
   scheduler.NameChanged();
   EXPECT_EQ(runs, 3);
-  EXPECT_EQ(posted, 1);
 }
 
 TEST_F(Scheduling, TheBudgetIsAFrameUnlessSet) {
   cost = RegenerationScheduler::FrameBudget;
   scheduler.NameChanged();
+  Turn();
   scheduler.NameChanged();
   EXPECT_EQ(runs, 2) << "exactly the budget is not slow";
+  Turn();
   cost = RegenerationScheduler::FrameBudget + 1ns;
   scheduler.NameChanged();
+  Turn();
   scheduler.NameChanged();
   EXPECT_EQ(runs, 3);
-
-  scheduler.RunPending();
+  Turn();
   EXPECT_EQ(runs, 4);
+
   scheduler.SetBudget(1h);
+  Turn();
   scheduler.NameChanged();
   EXPECT_EQ(runs, 4) << "the last one was measured against the old budget";
-  scheduler.RunPending();
+  Turn();
+  EXPECT_EQ(runs, 5);
+  Turn();
   scheduler.NameChanged();
   EXPECT_EQ(runs, 6);
+}
+
+// A copy needs the text for the name in the box before the loop turns.
+TEST_F(Scheduling, RunPendingBeforeTheTurnRunsTheFoldedChangeOnce) {
+  scheduler.NameChanged();
+  scheduler.NameChanged();
+  ASSERT_TRUE(scheduler.Pending());
+  scheduler.RunPending();
+  EXPECT_EQ(runs, 2);
+  EXPECT_FALSE(scheduler.Pending());
+  Turn();
+  EXPECT_EQ(runs, 2) << "the turn that was asked for finds it done";
 }
 
 TEST_F(Scheduling, ASlowFailureMakesTheNextChangeWaitToo) {
@@ -81,10 +132,11 @@ TEST_F(Scheduling, ASlowFailureMakesTheNextChangeWaitToo) {
   fail = true;
   EXPECT_THROW(scheduler.NameChanged(), std::runtime_error);
   fail = false;
+  Turn();
   scheduler.NameChanged();
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(scheduler.Pending());
-  scheduler.RunPending();
+  Turn();
   EXPECT_EQ(runs, 2);
 }
 

@@ -128,7 +128,7 @@ TEST_F(RegenerationTest, TypingKeepsEachMemosScrollPositionWithinTheNewText) {
   QScrollBar* sideways = w.Memo1->horizontalScrollBar();
   sideways->setValue(sideways->maximum());
   const int widest = sideways->maximum();
-  for (int i = 0; i < 4; ++i) QTest::keyClick(w.Edit1, Qt::Key_Backspace);
+  for (int i = 0; i < 4; ++i) Type(w.Edit1, Qt::Key_Backspace);
   EXPECT_LT(sideways->maximum(), widest);
   EXPECT_EQ(sideways->value(), sideways->maximum());
   EXPECT_EQ(w.Memo1->verticalScrollBar()->value(), scrolls[0].vertical);
@@ -152,12 +152,15 @@ TEST_F(RegenerationTest, ANameThatEncodesAsTheLastOneLeavesTheMemoAsItIs) {
   WriteFile("H.txt", "// \xC7\xE0\xE3 [item_class]\r\n#define [item_class]H\r\n");
   TForm1& w = Open();
   w.Edit1->setText(QString::fromUtf8("T中"));
+  Turn();
   ASSERT_EQ(w.MemoFor(1).Text(), QString::fromUtf8("// Заг T?\r\n#define T?H\r\n"));
   w.Memo2->SetSelection({0, 1}, {1, 2});
   w.Edit1->setText(QString::fromUtf8("T文"));
+  Turn();
   EXPECT_EQ(w.Memo2->AnchorPosition(), (TextPosition{0, 1}));
   EXPECT_EQ(w.Memo2->CursorPosition(), (TextPosition{1, 2}));
   w.Edit1->setText(QString::fromUtf8("T文x"));
+  Turn();
   EXPECT_EQ(w.MemoFor(1).Text(), QString::fromUtf8("// Заг T?x\r\n#define T?xH\r\n"));
   EXPECT_FALSE(w.Memo2->HasSelection()) << "a new text clears the selection";
 }
@@ -202,13 +205,32 @@ TEST_F(RegenerationTest, TypingOneKeyRepaintsOnlyTheEditBoxAndTheMemoInFront) {
   }
 }
 
-TEST_F(RegenerationTest, FastRegenerationsRunAtOnceOnEveryKey) {
+TEST_F(RegenerationTest, KeysTypedOneAtATimeEachRegenerateAtOnce) {
   TForm1& w = Open();
   CountRegenerations(w);
-  TypeAtOnce(w.Edit1, "TAB");
+  for (const char* key : {"T", "A", "B"}) {
+    QTest::keyClicks(w.Edit1, key);
+    EXPECT_FALSE(w.RegenerationPending()) << key;
+    Turn();
+  }
   EXPECT_EQ(regenerations, 3);
-  EXPECT_FALSE(w.RegenerationPending());
   EXPECT_EQ(w.MemoFor(1).Text(), QStringLiteral("// Заголовок TAB\r\n#define TABH\r\n"));
+}
+
+// However cheap a regeneration is: a paste, or keys typed faster than the
+// window draws, cost two whatever their number.
+TEST_F(RegenerationTest, KeysArrivingTogetherAreFoldedIntoOneRegeneration) {
+  TForm1& w = Open();
+  CountRegenerations(w);
+  TypeAtOnce(w.Edit1, "TAbcdefghij");
+  EXPECT_EQ(regenerations, 1) << "the first key finds the loop idle";
+  EXPECT_TRUE(w.RegenerationPending());
+  Turn();
+  EXPECT_EQ(regenerations, 2);
+  EXPECT_FALSE(w.RegenerationPending());
+  EXPECT_EQ(w.MemoFor(1).Text(),
+            QStringLiteral("// Заголовок TAbcdefghij\r\n#define TAbcdefghijH\r\n"));
+  EXPECT_TRUE(w.MemoFor(0).Text().contains(QStringLiteral("class TAbcdefghijs;\r\n")));
 }
 
 TEST_F(RegenerationTest, KeysTypedAfterASlowRegenerationAreFoldedIntoOne) {
@@ -229,12 +251,13 @@ TEST_F(RegenerationTest, KeysTypedAfterASlowRegenerationAreFoldedIntoOne) {
   EXPECT_EQ(w.MemoFor(1).Text(), QStringLiteral("// Заголовок TNam\r\n#define TNamH\r\n"));
   EXPECT_TRUE(w.MemoFor(0).Text().contains(QStringLiteral("class TNams;\r\n")));
 
-  // Once one is fast again, the next key is regenerated at once.
+  // Once one is fast again, the next key in a new pass is regenerated at once.
   w.SetRegenerationBudget(kNoFolding);
   TypeAtOnce(w.Edit1, "X");
   EXPECT_EQ(regenerations, 2) << "the last one measured was slow";
   QCoreApplication::processEvents();
   EXPECT_EQ(regenerations, 3);
+  Turn();
   TypeAtOnce(w.Edit1, "Y");
   EXPECT_EQ(regenerations, 4);
   EXPECT_EQ(w.MemoFor(1).Text(), QStringLiteral("// Заголовок TNamXY\r\n#define TNamXYH\r\n"));

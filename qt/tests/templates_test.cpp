@@ -19,7 +19,7 @@ TEST_F(WindowTest, MissingCppShowsItsBoxBeforeTheWindowAndReadsNoHeader) {
   EXPECT_TRUE(w.isVisible());
   EXPECT_TRUE(w.MemoFor(0).Text().isEmpty());
   EXPECT_TRUE(w.MemoFor(1).Text().isEmpty());
-  QTest::keyClicks(w.Edit1, "TBar");
+  Type(w.Edit1, "TBar");
   w.PageControl1->setCurrentIndex(1);
   QTest::mouseClick(w.Button1, Qt::LeftButton);
   EXPECT_EQ(boxes.size(), 1) << "the missing header list is no further error";
@@ -50,7 +50,7 @@ TEST_F(WindowTest, TemplatesLiveAsLongAsTheWindow) {
 TEST_F(WindowTest, EditingATemplateWhileRunningChangesNothing) {
   TForm1& w = Open();
   WriteFile("H.txt", "changed [item_class]\r\n");
-  QTest::keyClicks(w.Edit1, "TMyItem");
+  Type(w.Edit1, "TMyItem");
   EXPECT_EQ(w.MemoFor(1).Text(), kHForTMyItem);
 }
 
@@ -61,10 +61,10 @@ TEST_F(WindowTest, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
   });
   {
     const QtUnwindLeaksIgnored unwindingThroughQt;
-    QTest::keyClicks(w.Edit1, "TX");
+    Type(w.Edit1, "TX");
   }
   EXPECT_EQ(boxes, QStringList{QStringLiteral("Out of memory.")});
-  QTest::keyClicks(w.Edit1, "Y");
+  Type(w.Edit1, "Y");
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(w.MemoFor(1).Text(), QStringLiteral("// Заголовок TXY\r\n#define TXYH\r\n"));
 }

@@ -5,15 +5,15 @@ namespace {
 
 TEST_F(WindowTest, TypingRegeneratesBothTabsAndUndoingRestoresThem) {
   TForm1& w = Open();
-  QTest::keyClicks(w.Edit1, "TFoo");
+  Type(w.Edit1, "TFoo");
   EXPECT_EQ(w.Edit1->text(), QStringLiteral("TFoo"));
   EXPECT_EQ(w.MemoFor(1).Text(), QStringLiteral("// Заголовок TFoo\r\n#define TFooH\r\n"));
   EXPECT_TRUE(w.MemoFor(0).Text().contains(QStringLiteral("int x; // TFooTFoo\r\n")));
 
   const QString cpp = w.MemoFor(0).Text();
   const QString h = w.MemoFor(1).Text();
-  QTest::keyClick(w.Edit1, Qt::Key_X);
-  QTest::keyClick(w.Edit1, Qt::Key_Backspace);
+  Type(w.Edit1, Qt::Key_X);
+  Type(w.Edit1, Qt::Key_Backspace);
   EXPECT_EQ(w.MemoFor(0).Text(), cpp);
   EXPECT_EQ(w.MemoFor(1).Text(), h);
 }

@@ -79,6 +79,22 @@ class WindowTest : public testing::Test {
     return *form;
   }
 
+  // Keys as a person types them: the event loop turns after each, as it does
+  // between two keystrokes, and runs the regeneration the key left for it.
+  // Keys sent with QTest alone arrive all in one pass and are folded.
+  static void Type(QWidget* to, const char* keys) {
+    for (const char* key = keys; *key; ++key) {
+      QTest::keyClick(to, *key);
+      Turn();
+    }
+  }
+  static void Type(QWidget* to, Qt::Key key) {
+    QTest::keyClick(to, key);
+    Turn();
+  }
+  // What the event loop does next after a change of the name.
+  static void Turn() { QCoreApplication::processEvents(); }
+
   // A key as the user presses it: to whatever has the focus.
   static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget();

@@ -1,16 +1,19 @@
 // When the texts are rebuilt after a change of the name.
 //
-// A regeneration normally runs at once, on the key that changed the name.
-// After one that took longer than a frame, the next change only schedules
-// one, to run when the event loop next turns; the keys that arrive meanwhile
-// are folded into it, since it reads the name when it runs. Without this, a
-// template that takes 100 ms to render would leave the window ten keys behind
-// after ten fast keystrokes.
+// A change that finds the event loop idle regenerates at once, on the key
+// that made it. Keys already waiting when a regeneration is due are folded
+// into one run: the first change of a pass of the event loop regenerates, a
+// later one in the same pass only schedules a run for when the loop next
+// turns, which reads the name as it is by then. So does any change after a
+// regeneration that took longer than a frame, since the keys typed during it
+// come in the pass after. Fifty keys that arrive together cost two
+// regenerations at any template size, not fifty.
 //
-//   Fast  --change-->  runs now; Slow if it took longer than the budget
-//   Slow  --change-->  Pending (one deferred run posted)
-//   Pending --change-->  Pending (folded)
-//   Pending --RunPending-->  runs now; Fast or Slow again
+//   Idle     --change-->  runs now; a turn is asked for (Turning)
+//   Turning  --change-->  Pending (the turn will run it)
+//   Idle after a slow run --change-->  Pending; a turn is asked for
+//   Pending  --change-->  Pending (folded)
+//   RunPending (the turn, or a copy)  -->  runs if Pending; Idle or Turning
 #pragma once
 
 #include <chrono>
@@ -27,30 +30,32 @@ class RegenerationScheduler {
   static constexpr std::chrono::nanoseconds FrameBudget = std::chrono::milliseconds(16);
 
   // `regenerate` rebuilds both texts; `postDeferred` arranges for RunPending
-  // to be called once the event loop turns; `clock` is monotonic.
+  // to be called once the event loop turns (after the input it already
+  // holds); `clock` is monotonic.
   RegenerationScheduler(Action regenerate, Action postDeferred, Clock clock = SteadyClock);
 
   // The name changed.
   void NameChanged();
-  // Runs the scheduled regeneration, if one still is: the deferred call, and
-  // whatever needs the texts for the name in the box right now (a copy).
+  // The event loop turned, or something needs the texts for the name in the
+  // box right now (a copy): runs the folded regeneration, if one waits.
   void RunPending();
 
-  bool Pending() const { return state_ == State::Pending; }
+  bool Pending() const { return pending_; }
   void SetBudget(std::chrono::nanoseconds budget) { budget_ = budget; }
 
   static std::chrono::nanoseconds SteadyClock();
 
  private:
-  enum class State { Fast, Slow, Pending };
-
   void Run();
+  void AskForTurn();
 
   Action regenerate_;
   Action postDeferred_;
   Clock clock_;
   std::chrono::nanoseconds budget_ = FrameBudget;
-  State state_ = State::Fast;
+  bool pending_ = false;      // a change waits for the next turn
+  bool turnAsked_ = false;    // a RunPending is posted and not yet delivered
+  bool lastWasSlow_ = false;  // the last regeneration took longer than the budget
 };
 
 }  // namespace tcollection::form
