@@ -5,6 +5,7 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "tcollection/generator.h"
 #include "textview.h"
 
 #include <QApplication>
@@ -148,6 +149,37 @@ void BM_MegabyteLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MegabyteLine)->Unit(benchmark::kMillisecond);
+
+// A keystroke in the window with a 500 MB template on one line, seen from
+// its start as the window shows it: the template rendered into the view,
+// indexed, and the part in sight laid out and painted. Arg: bytes between
+// two placeholders.
+void BM_KeyOnA500MegabyteLine(benchmark::State& state) {
+  constexpr std::size_t Size = 500'000'000;
+  const auto gap = static_cast<std::size_t>(state.range(0));
+  std::string piece = "  [item_class]* Add(void);\t";
+  while (piece.size() < gap) piece += "int x; ";
+  std::string line;
+  line.reserve(Size + piece.size());
+  while (line.size() < Size) line += piece;
+  const TemplateLines lines = TemplateLines::FromText(line);
+  line = std::string();
+  TextView view;
+  view.resize(473, 221);
+  view.show();
+  view.SetText(RenderTemplate(lines, "TMyItem"));
+  QCoreApplication::processEvents();
+  const std::string names[2] = {"TMyItemX", "TMyItem"};
+  int which = 0;
+  for (auto _ : state) {
+    view.BeginUpdate();
+    view.FillText([&](std::string& bytes) { RenderTemplate(lines, names[which], bytes); });
+    view.EndUpdate();
+    view.viewport()->repaint();
+    which ^= 1;
+  }
+}
+BENCHMARK(BM_KeyOnA500MegabyteLine)->Arg(32)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 }  // namespace tcollection

@@ -194,7 +194,8 @@ void TForm1::Regenerate(int index) {
   std::optional<tcollection::TextCodec>& codec = codecs_[slot];
   if (!codec) {
     codec = tcollection::TextCodec::ForText(lines->JoinedText());
-    memo.SetDecoder([decoder = *codec](std::string_view bytes) { return decoder.Decode(bytes); });
+    memo.SetDecoder([decoder = *codec](std::string_view bytes) { return decoder.Decode(bytes); },
+                    !codec->LeadBytes().Empty());
   }
   // The name in the template's own encoding, read afresh for each memo.
   const std::string className = codec->Encode(Edit1->text());

@@ -17,7 +17,10 @@ class Memo {
 
   explicit Memo(TextView* view) : view_(view) {}
 
-  void SetDecoder(Decoder decoder) { view_->SetDecoder(std::move(decoder)); }
+  // `doubleByte`: the text is in a double-byte character set.
+  void SetDecoder(Decoder decoder, bool doubleByte) {
+    view_->SetDecoder(std::move(decoder), doubleByte);
+  }
 
   // Nothing is laid out or repainted from the outermost BeginUpdate to its
   // EndUpdate.

@@ -28,9 +28,9 @@ class BreakCollector {
                  std::vector<Entry>& longest)
       : text_(text), starts_(starts), longest_(longest) {}
 
-  void onBreakByte(std::size_t pos) {
+  void OnBreakByte(std::size_t pos) {
     if (pos == skip_) return;
-    endLine(pos);
+    EndLine(pos);
     if (text_[pos] == '\r' && pos + 1 < text_.size() && text_[pos + 1] == '\n') {
       skip_ = pos + 1;
       starts_.push_back(pos + 2);
@@ -40,7 +40,7 @@ class BreakCollector {
   }
 
   // The current line's content ends at `end`.
-  void endLine(std::size_t end) {
+  void EndLine(std::size_t end) {
     const Entry entry{end - starts_.back(), starts_.size() - 1};
     if (longest_.size() < LineIndex::LongestTracked) {
       longest_.push_back(entry);
@@ -73,23 +73,38 @@ void LineIndex::Rebuild(std::string_view text) {
   std::size_t pos = 0;
 #if defined(__SSE2__)
   // Sixteen bytes per step: templates have short lines, so finding breaks
-  // one memchr call at a time would cost a call per line.
+  // one memchr call at a time would cost a call per line. Sixty-four bytes
+  // without a break are passed over at once, as in a very long line.
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  for (; pos + 16 <= size; pos += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+  const auto breaksIn = [&](std::size_t at) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    return _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf));
+  };
+  const auto collect = [&](std::size_t at, __m128i found) {
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(found));
     while (mask != 0) {
-      breaks.onBreakByte(pos + static_cast<std::size_t>(__builtin_ctz(mask)));
+      breaks.OnBreakByte(at + static_cast<std::size_t>(__builtin_ctz(mask)));
       mask &= mask - 1;
     }
+  };
+  for (; pos + 64 <= size; pos += 64) {
+    const __m128i a = breaksIn(pos);
+    const __m128i b = breaksIn(pos + 16);
+    const __m128i c = breaksIn(pos + 32);
+    const __m128i d = breaksIn(pos + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
+    collect(pos, a);
+    collect(pos + 16, b);
+    collect(pos + 32, c);
+    collect(pos + 48, d);
   }
+  for (; pos + 16 <= size; pos += 16) collect(pos, breaksIn(pos));
 #endif
   for (; pos < size; ++pos) {
-    if (data[pos] == '\r' || data[pos] == '\n') breaks.onBreakByte(pos);
+    if (data[pos] == '\r' || data[pos] == '\n') breaks.OnBreakByte(pos);
   }
-  breaks.endLine(size);
+  breaks.EndLine(size);
   starts_.push_back(size);
 }
 

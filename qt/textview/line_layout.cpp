@@ -19,8 +19,8 @@ char32_t CodePointAt(const QString& text, qsizetype index, qsizetype* units) {
 
 }  // namespace
 
-LineLayout::LineLayout(QString text, const CellMetrics& metrics)
-    : text_(std::move(text)), metrics_(&metrics) {
+LineLayout::LineLayout(QString text, const CellMetrics& metrics, qint64 restBytes)
+    : text_(std::move(text)), metrics_(&metrics), restBytes_(restBytes) {
   checkpoints_.push_back({0, 0});
   qsizetype nextCheckpoint = CheckpointSpacing;
   Cluster c = Scan(0, 0);

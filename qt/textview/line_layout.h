@@ -4,7 +4,9 @@
 // eighth column.
 //
 // Lines can be megabytes long, so lookups start from checkpoints taken
-// every few hundred characters instead of from the start of the line.
+// every few hundred characters instead of from the start of the line. A
+// layout may also cover only the start of a very long line, the part in
+// sight; its end is then not the line's end.
 #pragma once
 
 #include "cell_metrics.h"
@@ -28,11 +30,19 @@ class LineLayout {
  public:
   static constexpr int TabWidth = 8;
 
-  LineLayout(QString text, const CellMetrics& metrics);
+  // `text` is the decoded line, or the decoded start of it when `restBytes`
+  // bytes of the line follow that are not laid out.
+  LineLayout(QString text, const CellMetrics& metrics, qint64 restBytes = 0);
 
+  // The part laid out: the whole line, unless Whole() says otherwise.
   const QString& Text() const { return text_; }
   qsizetype Length() const { return text_.size(); }
-  qint64 Columns() const { return columns_; }
+  bool Whole() const { return restBytes_ == 0; }
+  qint64 RestBytes() const { return restBytes_; }
+  // The columns laid out, and one more per byte not laid out: the width the
+  // scroll range counts on until the rest comes into view.
+  qint64 Columns() const { return columns_ + restBytes_; }
+  qint64 LaidOutColumns() const { return columns_; }
 
   // The cluster starting at `index`, which must be a cluster boundary.
   Cluster ClusterAt(qsizetype index) const;
@@ -73,6 +83,7 @@ class LineLayout {
   const CellMetrics* metrics_;
   std::vector<Checkpoint> checkpoints_;
   qint64 columns_ = 0;
+  qint64 restBytes_ = 0;
 };
 
 }  // namespace tcollection

@@ -71,10 +71,12 @@ TextView::Decoder TextView::Utf8Decoder() {
   };
 }
 
-void TextView::SetDecoder(Decoder decoder) {
+void TextView::SetDecoder(Decoder decoder, bool doubleByte) {
   decoder_ = decoder ? std::move(decoder) : Utf8Decoder();
+  doubleByte_ = decoder ? doubleByte : false;
   layouts_.Clear();
   lineOffsets_.clear();
+  longLineLengths_.clear();
   // An owner that sets the decoder with each text does so inside an update;
   // measuring then waits for the end, by when the new text is there.
   Owe(ViewUpdates::Measure | ViewUpdates::Layout | ViewUpdates::Paint);
@@ -103,6 +105,7 @@ void TextView::TextReplaced() {
   lines_.Rebuild(bytes_);
   layouts_.Clear();
   lineOffsets_.clear();
+  longLineLengths_.clear();
   preferredColumn_ = -1;
   // Measured at once: the caret is kept where the new text allows, which
   // takes the layouts.
@@ -137,11 +140,50 @@ const CellMetrics& TextView::Metrics() const {
 
 QString TextView::DecodeLine(std::size_t line) const { return decoder_(lines_.Line(line)); }
 
-TextView::LayoutPtr TextView::LayoutOf(std::size_t line) const {
-  if (LayoutPtr cached = layouts_.Find(line)) return cached;
-  auto layout = std::make_shared<const LineLayout>(DecodeLine(line), Metrics());
+TextView::LayoutPtr TextView::LayoutOf(std::size_t line, Reach reach) const {
+  const auto covers = [](const LineLayout& layout, Reach to) {
+    return layout.Whole() || (to.index < layout.Length() && to.column < layout.LaidOutColumns());
+  };
+  LayoutPtr cached = layouts_.Find(line);
+  if (cached && covers(*cached, reach)) return cached;
+  const std::string_view bytes = lines_.Line(line);
+  LayoutPtr layout;
+  if (bytes.size() <= LongLineBytes || reach.index == WholeLine.index) {
+    layout = std::make_shared<const LineLayout>(DecodeLine(line), Metrics());
+  } else {
+    // A start four times as long as the last until it reaches: the cost of
+    // a long line is that of the part in sight, not of its length. No UTF-16
+    // unit takes more than three bytes.
+    std::size_t wanted = cached ? 4 * (bytes.size() - static_cast<std::size_t>(cached->RestBytes()))
+                                : std::size_t{64} << 10;
+    if (reach.index >= 0) wanted = std::max(wanted, 3 * static_cast<std::size_t>(reach.index) + 64);
+    for (;; wanted *= 4) {
+      const std::size_t cut = CutBefore(bytes, wanted);
+      layout = std::make_shared<const LineLayout>(decoder_(bytes.substr(0, cut)), Metrics(),
+                                                  static_cast<qint64>(bytes.size() - cut));
+      if (covers(*layout, reach)) break;
+    }
+  }
   layouts_.Insert(line, layout);
   return layout;
+}
+
+std::size_t TextView::CutBefore(std::string_view bytes, std::size_t wanted) const {
+  if (wanted >= bytes.size()) return bytes.size();
+  const auto starts = [&](std::size_t at) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    return doubleByte_ ? byte < 0x40 : (byte < 0x80 || byte >= 0xC0);
+  };
+  // Looked for near `wanted`, back and then forward; a line with no such
+  // byte for that long is laid out whole.
+  constexpr std::size_t Search = std::size_t{64} << 10;
+  for (std::size_t at = wanted; at > 0 && wanted - at < Search; --at) {
+    if (starts(at)) return at;
+  }
+  for (std::size_t at = wanted; at < bytes.size() && at - wanted < Search; ++at) {
+    if (starts(at)) return at;
+  }
+  return bytes.size();
 }
 
 void TextView::NoteWidth(const LineLayout& layout, bool whilePainting) {
@@ -172,7 +214,22 @@ void TextView::MeasureWidestLine() {
   widestColumns_ = widest;
 }
 
-qsizetype TextView::LineLength(std::size_t line) const { return LayoutOf(line)->Length(); }
+qsizetype TextView::LineLength(std::size_t line) const {
+  const std::string_view bytes = lines_.Line(line);
+  if (bytes.size() <= LongLineBytes) return LayoutOf(line)->Length();
+  if (const LayoutPtr cached = layouts_.Find(line); cached && cached->Whole()) return cached->Length();
+  auto [it, added] = longLineLengths_.try_emplace(line, 0);
+  if (added) {
+    // Decoded a piece at a time and counted, never held whole.
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::string_view rest = bytes.substr(at);
+      const std::size_t cut = CutBefore(rest, LongLineBytes);
+      it->second += decoder_(rest.substr(0, cut)).size();
+      at += cut;
+    }
+  }
+  return it->second;
+}
 
 TextPosition TextView::EndPosition() const {
   const std::size_t last = lines_.LineCount() - 1;
@@ -181,7 +238,9 @@ TextPosition TextView::EndPosition() const {
 
 TextPosition TextView::Clamped(TextPosition position) const {
   if (position.line >= lines_.LineCount()) return EndPosition();
-  return {position.line, LayoutOf(position.line)->BoundaryAtOrBefore(position.index)};
+  if (position.index <= 0) return {position.line, 0};
+  return {position.line,
+          LayoutOf(position.line, {position.index, -1})->BoundaryAtOrBefore(position.index)};
 }
 
 qreal TextView::ContentWidth() const {

@@ -19,6 +19,8 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +42,13 @@ class TextView : public QAbstractScrollArea {
 
   // UTF-8 that keeps a byte order mark as U+FEFF.
   static Decoder Utf8Decoder();
-  void SetDecoder(Decoder decoder);
+  // A very long line is decoded only as far as it is in sight, so the view
+  // must know where a character may start: before any byte outside
+  // 0x80-0xBF for UTF-8 and single-byte sets; only before a byte below
+  // 0x40, which no trail byte is, for a double-byte set.
+  void SetDecoder(Decoder decoder, bool doubleByte = false);
+  // Lines longer than this are decoded and laid out only as far as needed.
+  static constexpr std::size_t LongLineBytes = std::size_t{1} << 20;
 
   // Lines end at CR LF (or a lone LF or CR). Setting the text it already
   // holds changes nothing (texts of different sizes are told apart without
@@ -123,10 +131,22 @@ class TextView : public QAbstractScrollArea {
 
   using LayoutPtr = std::shared_ptr<const LineLayout>;
 
+  // How far a layout must reach into its line: past the UTF-16 index and
+  // past the column given (-1: no need), or to the line's end.
+  struct Reach {
+    qsizetype index = -1;
+    qint64 column = -1;
+  };
+  static constexpr Reach WholeLine{std::numeric_limits<qsizetype>::max(),
+                                   std::numeric_limits<qint64>::max()};
+
   // Measures the font on first use: fonts set before then, as a form sets
   // them while it is built, cost no lookup of their faces.
   const CellMetrics& Metrics() const;
-  LayoutPtr LayoutOf(std::size_t line) const;
+  LayoutPtr LayoutOf(std::size_t line, Reach reach = WholeLine) const;
+  // Where to end the decoded start of a long line: at or near `wanted`
+  // bytes, before a byte where a character starts.
+  std::size_t CutBefore(std::string_view bytes, std::size_t wanted) const;
   QString DecodeLine(std::size_t line) const;
   void TextReplaced();
 
@@ -173,10 +193,13 @@ class TextView : public QAbstractScrollArea {
   std::string bytes_;
   LineIndex lines_;
   Decoder decoder_;
+  bool doubleByte_ = false;
   // Caches, filled by const queries.
   mutable std::shared_ptr<const CellMetrics> metrics_;
   mutable LayoutCache layouts_;
   mutable std::vector<qsizetype> lineOffsets_;
+  // Decoded lengths of long lines, counted without laying them out.
+  mutable std::unordered_map<std::size_t, qsizetype> longLineLengths_;
 
   TextPosition anchor_;
   TextPosition cursor_;

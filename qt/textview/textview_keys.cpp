@@ -88,6 +88,9 @@ const KeyBinding Bindings[] = {
     Moves(QKeySequence::MoveToEndOfDocument, Motion::TextEnd, false),
 };
 
+// How far past the caret a word may reach for Ctrl+Right to find its end.
+constexpr qsizetype WordReach = 4096;
+
 bool IsVertical(Motion motion) {
   return motion == Motion::NextLine || motion == Motion::PreviousLine ||
          motion == Motion::NextPage || motion == Motion::PreviousPage;
@@ -141,7 +144,7 @@ void TextView::Move(Motion motion, bool extend) {
   // Up and down keep to the column where they started.
   const bool vertical = IsVertical(motion);
   if (vertical && preferredColumn_ < 0) {
-    preferredColumn_ = LayoutOf(cursor_.line)->ColumnOf(cursor_.index);
+    preferredColumn_ = LayoutOf(cursor_.line, {cursor_.index, -1})->ColumnOf(cursor_.index);
   }
   const qint64 column = preferredColumn_;
   if (motion == Motion::NextPage || motion == Motion::PreviousPage) {
@@ -186,7 +189,7 @@ TextPosition TextView::Target(Motion motion, qint64 column) const {
 
 // Past the end of a line comes the start of the next.
 TextPosition TextView::Forward(TextPosition from, bool byWord) const {
-  const LayoutPtr layout = LayoutOf(from.line);
+  const LayoutPtr layout = LayoutOf(from.line, {from.index + WordReach, -1});
   if (from.index < layout->Length()) {
     return {from.line, byWord ? layout->NextWordStart(from.index)
                               : layout->NextBoundary(from.index)};
@@ -198,7 +201,7 @@ TextPosition TextView::Forward(TextPosition from, bool byWord) const {
 // Before the start of a line comes the end of the previous.
 TextPosition TextView::Backward(TextPosition from, bool byWord) const {
   if (from.index > 0) {
-    const LayoutPtr layout = LayoutOf(from.line);
+    const LayoutPtr layout = LayoutOf(from.line, {from.index, -1});
     return {from.line, byWord ? layout->PreviousWordStart(from.index)
                               : layout->PreviousBoundary(from.index)};
   }
@@ -210,7 +213,7 @@ TextPosition TextView::LinesAway(qint64 delta, qint64 column) const {
   const qint64 last = static_cast<qint64>(lines_.LineCount()) - 1;
   const auto line =
       static_cast<std::size_t>(std::clamp<qint64>(static_cast<qint64>(cursor_.line) + delta, 0, last));
-  return {line, LayoutOf(line)->ClusterAtColumn(column).index};
+  return {line, LayoutOf(line, {-1, column})->ClusterAtColumn(column).index};
 }
 
 void TextView::MoveCursor(TextPosition to, bool extend) {
@@ -225,7 +228,7 @@ void TextView::MoveCursor(TextPosition to, bool extend) {
 }
 
 void TextView::EnsureCursorVisible() {
-  const LayoutPtr layout = LayoutOf(cursor_.line);
+  const LayoutPtr layout = LayoutOf(cursor_.line, {cursor_.index, -1});
   NoteWidth(*layout, false);
   if (updates_.Owes(ViewUpdates::Layout)) UpdateScrollBars();
   QScrollBar* vbar = verticalScrollBar();

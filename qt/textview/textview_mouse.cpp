@@ -15,6 +15,8 @@ namespace tcollection {
 namespace {
 
 constexpr int AutoScrollInterval = 50;
+// How far past the click a word may reach for a double-click to find its end.
+constexpr qsizetype WordReach = 4096;
 
 }  // namespace
 
@@ -51,7 +53,8 @@ void TextView::mouseReleaseEvent(QMouseEvent* event) {
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const TextPosition at = PositionAt(event->position().toPoint());
-  const auto [start, end] = LayoutOf(at.line)->WordAround(at.index);
+  const auto [start, end] =
+      LayoutOf(at.line, {at.index + WordReach, -1})->WordAround(at.index);
   SetSelection({at.line, start}, {at.line, end});
   EnsureCursorVisible();
   // The press that follows a double-click's release is not a drag start.

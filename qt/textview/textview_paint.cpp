@@ -28,7 +28,7 @@ void TextView::paintEvent(QPaintEvent* event) {
       std::max<qint64>(0, static_cast<qint64>(std::floor((scrollX + area.left()) / cell)) - 1);
   const auto lastColumn = static_cast<qint64>(std::ceil((scrollX + area.right() + 1) / cell)) + 1;
   for (std::size_t line = firstLine; line < endLine; ++line) {
-    const LayoutPtr layout = LayoutOf(line);
+    const LayoutPtr layout = LayoutOf(line, {-1, lastColumn});
     PaintLine(painter, *layout, line, static_cast<int>(line - top) * lineHeight, firstColumn,
               lastColumn);
     // A line seen for the first time may be wider than the widest measured.
@@ -43,7 +43,7 @@ void TextView::paintEvent(QPaintEvent* event) {
 void TextView::PaintLine(QPainter& painter, const LineLayout& layout, std::size_t line, int y,
                          qint64 firstColumn, qint64 lastColumn) const {
   const QString& text = layout.Text();
-  const int LineHeight = Metrics().LineHeight();
+  const int lineHeight = Metrics().LineHeight();
   const qreal cell = Metrics().CellWidth();
   const qreal baseline = y + Metrics().Ascent();
 
@@ -60,11 +60,17 @@ void TextView::PaintLine(QPainter& painter, const LineLayout& layout, std::size_
       selEnd = line == to.line ? to.index : layout.Length();
       breakSelected = line < to.line;
     }
+    // Of a long line laid out only as far as in sight, only that part.
+    if (!layout.Whole()) {
+      selStart = std::min(selStart, layout.Length());
+      selEnd = std::min(selEnd, layout.Length());
+      breakSelected = false;
+    }
   }
   if (selEnd > selStart || breakSelected) {
     const qreal left = XOfColumn(layout.ColumnOf(selStart));
     const qreal right = XOfColumn(layout.ColumnOf(selEnd)) + (breakSelected ? cell : 0);
-    painter.fillRect(QRectF(left, y, right - left, LineHeight), palette().highlight());
+    painter.fillRect(QRectF(left, y, right - left, lineHeight), palette().highlight());
   }
 
   const QPen normalPen(palette().text().color());
@@ -117,7 +123,7 @@ void TextView::PaintLine(QPainter& painter, const LineLayout& layout, std::size_
 QRect TextView::CursorRect(TextPosition position) const {
   const qint64 rows = static_cast<qint64>(position.line) - verticalScrollBar()->value();
   const qint64 y = rows * Metrics().LineHeight();
-  const qreal x = XOfColumn(LayoutOf(position.line)->ColumnOf(position.index));
+  const qreal x = XOfColumn(LayoutOf(position.line, {position.index, -1})->ColumnOf(position.index));
   // Far outside the viewport a place stays far outside, with room for the
   // rectangle's own size.
   constexpr qint64 Far = qint64{1} << 30;
@@ -126,12 +132,13 @@ QRect TextView::CursorRect(TextPosition position) const {
 }
 
 TextPosition TextView::PositionAt(const QPoint& point) const {
-  const int LineHeight = Metrics().LineHeight();
-  const qint64 row = point.y() < 0 ? -1 - (-point.y() - 1) / LineHeight : point.y() / LineHeight;
+  const int lineHeight = Metrics().LineHeight();
+  const qint64 row = point.y() < 0 ? -1 - (-point.y() - 1) / lineHeight : point.y() / lineHeight;
   const qint64 line = std::clamp<qint64>(verticalScrollBar()->value() + row, 0,
                                          static_cast<qint64>(lines_.LineCount()) - 1);
   const qreal column = (point.x() + ScrollX() - LeftMargin) / Metrics().CellWidth();
   const auto l = static_cast<std::size_t>(line);
-  return {l, LayoutOf(l)->BoundaryNearColumn(column)};
+  return {l, LayoutOf(l, {-1, static_cast<qint64>(std::max<qreal>(0, column)) + 1})
+                 ->BoundaryNearColumn(column)};
 }
 }  // namespace tcollection

@@ -193,6 +193,69 @@ TEST_F(TextViewTest, MegabyteLineDoesNotHang) {
   EXPECT_LT(timer.elapsed(), 20000) << "a megabyte line must not freeze the view";
 }
 
+// A line longer than TextView::LongLineBytes is laid out only as far as it
+// is in sight, and its length counted a piece at a time: both must cut it
+// where a character starts, whatever its encoding.
+struct LongLineCase {
+  const char* name;
+  // Three bytes, so that no cut falls on a piece's start by chance, then
+  // the piece repeated past the long-line size.
+  std::string start;
+  std::string piece;
+  const char* charset;
+  bool doubleByte;
+};
+
+class LongLine : public TextViewTest, public testing::WithParamInterface<LongLineCase> {};
+
+TEST_P(LongLine, IsCutOnlyWhereACharacterStarts) {
+  const LongLineCase& c = GetParam();
+  std::string line = c.start;
+  // Longer too than the lines the view measures whole to find the widest.
+  while (line.size() < 8 * TextView::LongLineBytes) line += c.piece;
+  // A decoder of its own for every piece, as the window's codec does: one
+  // kept from piece to piece would carry a split character across the cut.
+  const auto decode = [charset = c.charset](std::string_view bytes) -> QString {
+    QStringDecoder codec(charset);
+    return codec.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  };
+  ASSERT_TRUE(QStringDecoder(c.charset).isValid()) << c.charset;
+  view_->SetDecoder(decode, c.doubleByte);
+  view_->SetText(line + "\r\nnext");
+  const QString whole = decode(line);
+  ASSERT_FALSE(whole.contains(QChar::ReplacementCharacter));
+  view_->viewport()->grab();  // lays out the start that is in sight
+
+  EXPECT_EQ(view_->LineLength(0), whole.size());
+  // Near the start, where only a part is laid out, clicks find every place.
+  for (qsizetype i = 0; i <= 24; ++i) {
+    if (whole[i].isLowSurrogate()) continue;  // inside a pair: no place of its own
+    EXPECT_EQ(view_->PositionAt(pointOf({0, i})).index, i);
+  }
+  QTest::keyClick(view_, Qt::Key_End);
+  EXPECT_EQ(view_->CursorPosition(), (TextPosition{0, whole.size()}));
+  QTest::keyClick(view_, Qt::Key_Home, Qt::ShiftModifier);
+  EXPECT_TRUE(view_->SelectedText() == whole) << "the line, decoded whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LongLine,
+    testing::Values(
+        // Multibyte characters only: no ASCII byte to cut before.
+        LongLineCase{"Utf8NoAscii", "\xE4\xB8\xAD", "\xD0\x96\xD0\xB8\xE4\xB8\xAD", "UTF-8", false},
+        LongLineCase{"Utf8Mixed", "\xE4\xB8\xAD", "ab\t\xE4\xB8\xAD\xD0\xAF \xF0\x9F\x98\x80;", "UTF-8", false},
+        // Trail bytes that look like ASCII or like lead bytes, and rarely a
+        // space.
+        LongLineCase{"GbkWithAsciiTrails", "\xD6\xD0" "a",
+                     [] {
+                       std::string s;
+                       for (int i = 0; i < 50; ++i) s += i % 2 ? "\x81\x40" : "\xB0\xC1";
+                       return s + " ";
+                     }(),
+                     "GBK", true},
+        LongLineCase{"Windows1251", "abc", "\xCF\xF0\xE8\xE2\xE5\xF2 ", "windows-1251", false}),
+    [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
+
 // 40 MB of tabs are 335 million columns, some 2.6 billion pixels: more than
 // an int holds, so positions and scrolling must not pass through one.
 TEST_F(TextViewTest, EndOfALineWiderThanAnIntOfPixelsIsReachedAndShown) {
