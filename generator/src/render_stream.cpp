@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "input_file.h"
-#include "line_cutter.h"
 #include "read_chunks.h"
+#include "render_stream.h"
 #include "substitute.h"
 #include "tcollection/generator.h"
 
@@ -15,19 +15,22 @@ namespace {
 
 using substitute::Block;
 
+}  // namespace
+
 // The output as a fixed buffer, handed to the sink whenever it fills: inside
 // a long line too, so memory does not grow with the output whatever the
 // name and however many placeholders a line holds. Stores 16 bytes at a
 // time past the kept ones, as DirectOutput does, into the buffer's slack.
 class SinkOutput {
  public:
+  // At least a block, so that room made for a block's kept bytes is there.
   SinkOutput(ByteSink& sink, std::string_view name, std::size_t capacity)
       : sink_(sink),
         name_(name),
-        capacity_(capacity),
-        buffer_(new char[capacity + Block]),
+        capacity_(capacity > Block ? capacity : Block),
+        buffer_(new char[capacity_ + Block]),
         p_(buffer_.get()),
-        end_(buffer_.get() + capacity) {
+        end_(buffer_.get() + capacity_) {
     if (!name.empty() && name.size() <= Block) std::memcpy(padded_, name.data(), name.size());
   }
 
@@ -38,18 +41,15 @@ class SinkOutput {
   }
 
   void PutName() {
-    if (name_.size() <= Block) {
-      MakeRoom(name_.size());
-      std::memcpy(p_, padded_, Block);
-    } else if (name_.size() <= capacity_) {
-      MakeRoom(name_.size());
-      std::memcpy(p_, name_.data(), name_.size());
-    } else {
+    if (name_.size() > capacity_) {
       // Longer than the buffer: straight from where it is.
       Flush();
       sink_.Write(name_);
       return;
     }
+    MakeRoom(name_.size());
+    std::memcpy(p_, name_.size() <= Block ? padded_ : name_.data(),
+                name_.size() <= Block ? Block : name_.size());
     p_ += name_.size();
   }
 
@@ -79,33 +79,43 @@ class SinkOutput {
   char* end_;
 };
 
-}  // namespace
+StreamRenderer::StreamRenderer(std::string_view className, ByteSink& sink,
+                               const LeadByteSet& leadBytes, std::size_t outputBuffer)
+    : cutter_(pending_, 0),
+      leadBytes_(leadBytes),
+      output_(std::make_unique<SinkOutput>(sink, className, outputBuffer)) {}
+
+StreamRenderer::~StreamRenderer() = default;
+
+// Whole lines only: a placeholder never spans lines, and a line starts
+// after a break, which is no lead byte, so the lines render one batch at a
+// time exactly as the whole text would.
+void StreamRenderer::RenderComplete() {
+  const std::size_t complete = cutter_.CompleteSize();
+  if (complete == 0) return;
+  substitute::Substitute(pending_.JoinedText().substr(0, complete), leadBytes_, *output_);
+  cutter_.DropComplete();
+}
+
+bool StreamRenderer::Feed(std::string_view piece) {
+  cutter_.Feed(piece);
+  RenderComplete();
+  return !cutter_.Ended();
+}
+
+void StreamRenderer::Finish() {
+  cutter_.Finish();
+  RenderComplete();
+  output_->Flush();
+}
 
 void RenderTemplateFile(const std::string& fileName, std::string_view className, ByteSink& sink,
                         const LeadByteSet& leadBytes) {
-  constexpr std::size_t OutputBuffer = std::size_t{1} << 20;
   InputFile file = fileName == "-" ? InputFile::StandardInput(fileName)
                                    : InputFile(fileName, InputFile::Kind::AnyStream);
-  SinkOutput output(sink, className, OutputBuffer);
-  TemplateLines pending;
-  LineCutter cutter(pending, 0);
-  // Whole lines only: a placeholder never spans lines, and a line starts
-  // after a break, which is no lead byte, so the lines render one batch at a
-  // time exactly as the whole text would.
-  const auto renderComplete = [&] {
-    const std::size_t complete = cutter.CompleteSize();
-    if (complete == 0) return;
-    substitute::Substitute(pending.JoinedText().substr(0, complete), leadBytes, output);
-    cutter.DropComplete();
-  };
-  ReadChunks(file, [&](std::string_view chunk) {
-    cutter.Feed(chunk);
-    renderComplete();
-    return !cutter.Ended();
-  });
-  cutter.Finish();
-  renderComplete();
-  output.Flush();
+  StreamRenderer renderer(className, sink, leadBytes);
+  ReadChunks(file, [&](std::string_view chunk) { return renderer.Feed(chunk); });
+  renderer.Finish();
 }
 
 }  // namespace tcollection
