@@ -7,9 +7,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace tcollection {
 
@@ -36,19 +33,6 @@ unsigned BreakMask(const char* block) {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-// Asks for huge pages under a fresh buffer of a large template. Filling it a
-// 4 KB page at a time costs a fault per page, which for 100 MB takes several
-// times as long as copying the text; untouched, the buffer costs nothing.
-void AdviseHugePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-  if (bytes < 4 * kHuge) return;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
-  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only a hint
-#endif
-}
-
 }  // namespace
 
 LineCutter::LineCutter(TemplateLines& lines, std::size_t sizeHint) : lines_(lines) {
@@ -64,13 +48,12 @@ LineCutter::LineCutter(TemplateLines& lines, std::size_t sizeHint) : lines_(line
 // of many gigabytes that starts with NUL is an empty list, not an
 // allocation of its size).
 void LineCutter::MakeRoom(std::size_t incoming) {
-  std::string& joined = lines_.joined_;
-  const std::size_t need = joined.size() + incoming + incoming / 16 + 2;
-  if (joined.capacity() >= need) return;
-  std::size_t target = need > 2 * joined.capacity() ? need : 2 * joined.capacity();
+  ByteBuffer& joined = lines_.joined_;
+  const std::size_t need = joined.Size() + incoming + incoming / 16 + 2;
+  if (joined.Capacity() >= need) return;
+  std::size_t target = need > 2 * joined.Capacity() ? need : 2 * joined.Capacity();
   if (need <= expected_ && target > expected_) target = expected_;
-  joined.reserve(target);
-  AdviseHugePages(joined.data(), joined.capacity());
+  joined.Reserve(target);
 }
 
 void LineCutter::Feed(std::string_view piece) {
@@ -82,8 +65,8 @@ void LineCutter::Feed(std::string_view piece) {
     if (*p == '\n') ++p;
   }
   MakeRoom(static_cast<std::size_t>(end - p));
-  std::string& joined = lines_.joined_;
-  std::vector<std::size_t>& starts = lines_.starts_;
+  ByteBuffer& joined = lines_.joined_;
+  OffsetList& starts = lines_.starts_;
 
   // Text from `run` on is the same in the joined buffer and is copied in one
   // piece when a lone break or the end of the piece is reached; a file with
@@ -92,14 +75,14 @@ void LineCutter::Feed(std::string_view piece) {
   const char* lineStart = p;
   auto openLine = [&] {
     if (lineOpen_) return;
-    starts.push_back(joined.size() + static_cast<std::size_t>(lineStart - run));
+    starts.PushBack(joined.Size() + static_cast<std::size_t>(lineStart - run));
     lineOpen_ = true;
   };
   // Ends the line at the break `b`; returns where scanning goes on.
   auto onBreak = [&](const char* b) -> const char* {
     if (*b == '\0') {
       if (b > lineStart) openLine();
-      joined.append(run, static_cast<std::size_t>(b - run));
+      joined.Append(run, static_cast<std::size_t>(b - run));
       ended_ = true;
       return nullptr;
     }
@@ -112,8 +95,8 @@ void LineCutter::Feed(std::string_view piece) {
     // A lone CR or LF becomes CR LF. A CR at the end of the piece may be the
     // first half of a CR LF whose LF starts the next piece.
     afterCr_ = *b == '\r' && b + 1 == end;
-    joined.append(run, static_cast<std::size_t>(b - run));
-    joined.append(LineEnd);
+    joined.Append(run, static_cast<std::size_t>(b - run));
+    joined.Append(LineEnd);
     run = lineStart = b + 1;
     return lineStart;
   };
@@ -127,20 +110,21 @@ void LineCutter::Feed(std::string_view piece) {
   if (!q) return;
 
   if (lineStart < end) openLine();
-  joined.append(run, static_cast<std::size_t>(end - run));
+  joined.Append(run, static_cast<std::size_t>(end - run));
 }
 
 std::size_t LineCutter::CompleteSize() const {
-  return lineOpen_ ? lines_.starts_.back() : lines_.joined_.size();
+  return lineOpen_ ? lines_.starts_.Back() : lines_.joined_.Size();
 }
 
 void LineCutter::DropComplete() {
-  lines_.joined_.erase(0, CompleteSize());
-  lines_.starts_.assign(lineOpen_ ? 1 : 0, 0);
+  lines_.joined_.EraseFront(CompleteSize());
+  lines_.starts_.Clear();
+  if (lineOpen_) lines_.starts_.PushBack(0);
 }
 
 void LineCutter::Finish() {
-  if (lineOpen_) lines_.joined_.append(LineEnd);
+  if (lineOpen_) lines_.joined_.Append(LineEnd);
   lineOpen_ = false;
 }
 

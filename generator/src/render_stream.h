@@ -18,6 +18,7 @@ class StreamRenderer {
  public:
   static constexpr std::size_t DefaultOutputBuffer = std::size_t{1} << 20;
 
+  // `className` and `sink` must outlive the renderer.
   StreamRenderer(std::string_view className, ByteSink& sink, const LeadByteSet& leadBytes,
                  std::size_t outputBuffer = DefaultOutputBuffer);
   ~StreamRenderer();
@@ -33,7 +34,7 @@ class StreamRenderer {
 
   TemplateLines pending_;
   LineCutter cutter_;
-  const LeadByteSet& leadBytes_;
+  const LeadByteSet leadBytes_;  // a copy: callers pass temporaries
   std::unique_ptr<SinkOutput> output_;
 };
 

@@ -19,19 +19,19 @@ TemplateLines TemplateLines::FromText(std::string_view text) {
 
 std::string_view TemplateLines::operator[](std::size_t index) const {
   const std::size_t start = starts_[index];
-  const std::size_t next = index + 1 < starts_.size() ? starts_[index + 1] : joined_.size();
-  return std::string_view(joined_).substr(start, next - start - LineEnd.size());
+  const std::size_t next = index + 1 < starts_.Size() ? starts_[index + 1] : joined_.Size();
+  return joined_.View().substr(start, next - start - LineEnd.size());
 }
 
 void TemplateLines::Append(std::string_view line) {
-  starts_.push_back(joined_.size());
-  joined_.append(line);
-  joined_.append(LineEnd);
+  starts_.PushBack(joined_.Size());
+  joined_.Append(line);
+  joined_.Append(LineEnd);
 }
 
 void TemplateLines::Clear() {
-  joined_.clear();
-  starts_.clear();
+  joined_.Clear();
+  starts_.Clear();
 }
 
 std::vector<std::string> TemplateLines::ToVector() const {

@@ -79,7 +79,8 @@ TEST(StreamRendererTest, OutputIsHandedOnInsideALongLine) {
   std::string line;
   for (int i = 0; i < 10000; ++i) line += "[item_class]";
   StringSink sink;
-  StreamRenderer renderer(std::string(100, 'N'), sink, {}, 4096);
+  const std::string name(100, 'N');
+  StreamRenderer renderer(name, sink, {}, 4096);
   renderer.Feed(line);
   renderer.Finish();
   EXPECT_EQ(sink.text.size(), 1'000'002u);

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "tcollection/byte_buffer.h"
+
 namespace tcollection {
 
 // The placeholder that templates use for the item class's name. Matched byte
@@ -37,15 +39,15 @@ class TemplateLines {
   // a break at the very end adds no empty line.
   static TemplateLines FromText(std::string_view text);
 
-  std::size_t size() const { return starts_.size(); }
-  bool empty() const { return starts_.empty(); }
+  std::size_t size() const { return starts_.Size(); }
+  bool empty() const { return starts_.Empty(); }
   std::string_view operator[](std::size_t index) const;
 
   void Append(std::string_view line);
   void Clear();
 
   // The lines, each followed by CR LF, the last one included.
-  std::string_view JoinedText() const { return joined_; }
+  std::string_view JoinedText() const { return joined_.View(); }
 
   std::vector<std::string> ToVector() const;
 
@@ -56,8 +58,8 @@ class TemplateLines {
  private:
   friend class LineCutter;  // builds both members in one pass
 
-  std::string joined_;
-  std::vector<std::size_t> starts_;
+  ByteBuffer joined_;
+  OffsetList starts_;
 };
 
 // Raised when a template file cannot be opened or read. The message is
