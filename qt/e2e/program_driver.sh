@@ -112,7 +112,9 @@ enter_name() {
   # The paste is done before the program reads the keys after it, so the
   # clipboard is ours again only once the box's text was copied.
   xdotool key --delay 30 ctrl+a ctrl+v ctrl+a ctrl+c
-  wait_until 30 clipboard_is_ours || fail "the name box did not copy its text (the window does not answer?)"
+  # A pasted megabyte is laid out by the box and filled into both texts
+  # before the copy: slow in a sanitized build on a busy machine.
+  wait_until 120 clipboard_is_ours || fail "the name box did not copy its text (the window does not answer?)"
   timeout 30 xclip -o -selection clipboard -t UTF8_STRING >"$out" || fail "could not paste the name back"
 }
 
