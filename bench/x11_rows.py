@@ -1,9 +1,10 @@
 """The window on a real X server: Xvfb with openbox, keys sent through XTEST
 and drawing seen through DAMAGE by x11_probe, from outside the process.
 
-Every goal is a ratio or a bound within this run: the one-line template's
-keystroke is the floor of the X pipeline, a burst is held against the same
-size's own keystroke, and start-up alternates with a bare window.
+Every goal is a ratio or a bound within this run: the one-line templates'
+keystroke and burst are the floor of the X pipeline, a burst is held against
+that floor and the same size's own keystroke, and start-up alternates with a
+bare window.
 """
 import os
 import shutil
@@ -133,14 +134,21 @@ def keystroke_rows(session, bin_dir, tmp, templates, quick):
         rows.append((f"keystroke, {cpp:,} + {h:,} lines, on Xvfb",
                      f"{med[cpp]:.2f} ms (n={len(key_ms[cpp])})",
                      f"<= {goal:g} ms" if goal else "-", med[cpp] <= goal if goal else None))
+    # The burst's own length is what the same fifty keys take to come through
+    # the X server, Qt and the class-name box with nothing to regenerate: the
+    # one-line templates' burst.
+    floor_burst = statistics.median(burst_ms[1])
+    rows.append(("50 keys with no delay until idle, 1-line templates (the burst's own length)",
+                 f"{floor_burst:.1f} ms (keys sent in {statistics.median(sent_ms[1]):.1f};"
+                 f" n={len(burst_ms[1])})", "the floor", None))
     for cpp, h in SIZES:
-        burst, sent = statistics.median(burst_ms[cpp]), statistics.median(sent_ms[cpp])
+        burst = statistics.median(burst_ms[cpp])
         # A regeneration at this size costs at most what a whole keystroke does.
-        limit = sent + 2 * med[cpp]
+        limit = floor_burst + 2 * med[cpp]
         rows.append((f"50 keys with no delay until idle, {cpp:,} + {h:,} lines, on Xvfb",
-                     f"{burst:.1f} ms (keys sent in {sent:.1f}, keystroke {med[cpp]:.2f};"
-                     f" n={len(burst_ms[cpp])})",
-                     f"<= sent + 2 keystrokes ({limit:.1f} ms)", burst <= limit))
+                     f"{burst:.1f} ms (n={len(burst_ms[cpp])})",
+                     f"<= floor + 2 keystrokes ({floor_burst:.1f} + 2 x {med[cpp]:.2f} ms)",
+                     burst <= limit))
     return rows
 
 
