@@ -61,8 +61,8 @@ TForm1::TForm1(QWidget* owner)
   // passes on, and no other is looked up only to be dropped.
   const int screenDpi = ScreenDpi();
   const tcollection::form::FontDesign& font = tcollection::form::MainWindow().font;
-  QApplication::setFont(tcollection::DesignFont(
-      font, tcollection::form::ScreenFontPixels(font.pixels, screenDpi)));
+  QApplication::setFont(
+      tcollection::DesignFont(font, tcollection::form::ScreenFontPixels(font.pixels, screenDpi)));
   ui_->setupUi(this);
   Label1 = ui_->Label1;
   Edit1 = ui_->Edit1;
@@ -98,14 +98,21 @@ TForm1::TForm1(QWidget* owner)
   setTabOrder(chain.back(), chain.front());
   setTabOrder(chain[0], chain[1]);
 
-  tcollection::ScaleForm(this, screenDpi);
+  const tcollection::form::ScaleRatio ratio = tcollection::ScaleForm(this, screenDpi);
+  // Below this the controls would overlap, or the pages lose their tabs.
+  setMinimumSize(tcollection::ToQSize(tcollection::form::MinimumClientSize(
+      ratio, [this](const tcollection::form::ControlDesign& control) {
+        return control.kind == tcollection::form::ControlKind::PageControl
+                   ? tcollection::FromQSize(PageControl1->minimumSizeHint())
+                   : tcollection::form::Size{1, 1};
+      })));
   new tcollection::AnchorLayout(this);
   new tcollection::FormKeyboard(this, {.edit = Edit1,
                                        .pages = PageControl1,
                                        .memos = {Memo1, Memo2},
                                        .buttons = {Button1, Button2},
                                        .cancel = Button2});
-  new tcollection::WindowPlacement(this, OuterSize);
+  new tcollection::WindowPlacement(this, ratio);
 
   // Focus and selection are settled before the window first shows, in case
   // it is never activated.

@@ -30,9 +30,6 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  // The window's size outside, frame included, in pixels.
-  static constexpr QSize OuterSize{515, 353};
-
   // Builds the controls from the form description, then runs FormCreate,
   // whose errors go to the application's handler, not to the caller.
   explicit TForm1(QWidget* owner = nullptr);

@@ -20,6 +20,7 @@
 #include "main_form.h"
 #include "main_icon.h"
 #include "open_display.h"
+#include "window_placement.h"
 
 namespace tcollection {
 
@@ -92,6 +93,7 @@ int RunApplication(int argc, char** argv) {
     Complain(missing);
     return 1;
   }
+  UseWholeDevicePixelRatios();
   const std::unique_ptr<Application> app = OpenApplication(qtArgc, qtArgv);
   // Qt alone knows its options, so what it left is refused only now.
   if (const std::string leftover = RefuseLeftovers(qtArgc, qtArgv); !leftover.empty()) {

@@ -12,8 +12,27 @@
 
 namespace tcollection {
 
-WindowPlacement::WindowPlacement(QWidget* window, QSize outerSize)
-    : QObject(window), window_(window), outerSize_(outerSize) {
+namespace {
+
+// Qt's device pixel ratio as a ratio of whole numbers.
+form::ScaleRatio DeviceRatio(qreal ratio) { return {qRound(ratio * 1000), 1000}; }
+
+form::Size Divided(form::Size size, qreal ratio) {
+  return {qRound(size.width / ratio), qRound(size.height / ratio)};
+}
+
+}  // namespace
+
+void UseWholeDevicePixelRatios() {
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+}
+
+int DeviceDpi(const QScreen& screen) {
+  return qRound(screen.logicalDotsPerInchY() * screen.devicePixelRatio());
+}
+
+WindowPlacement::WindowPlacement(QWidget* window, form::ScaleRatio ratio)
+    : QObject(window), window_(window), ratio_(ratio) {
   window_->installEventFilter(this);
   Place();
 }
@@ -36,17 +55,21 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
 void WindowPlacement::Place() {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  // The outer size is in device pixels; Qt's own scaling must not grow it.
   const qreal ratio = screen->devicePixelRatio();
-  const QSize outer(qRound(outerSize_.width() / ratio), qRound(outerSize_.height() / ratio));
-  QMargins frame;
-  if (window_->windowHandle()) frame = window_->windowHandle()->frameMargins();
-  window_->resize(outer.width() - frame.left() - frame.right(),
-                  outer.height() - frame.top() - frame.bottom());
+  QMargins margins;
+  if (window_->windowHandle()) margins = window_->windowHandle()->frameMargins();
+  const form::Size frame{margins.left() + margins.right(), margins.top() + margins.bottom()};
+  // In device pixels, which the design counts in.
+  const form::ScaleRatio device = DeviceRatio(ratio);
+  const form::Size outer =
+      form::OuterSize(DeviceDpi(*screen), ratio_.Then(device), device.Apply(frame));
+  const form::Point place =
+      form::CentredPosition(outer, device.Apply(FromQSize(screen->virtualSize())));
+  const form::Size logicalOuter = Divided(outer, ratio);
+  window_->resize(ToQSize(logicalOuter - frame));
   // move() of a top-level window places its frame.
-  window_->move(
-      screen->geometry().topLeft() +
-      ToQPoint(form::CentredPosition(FromQSize(outer), FromQSize(screen->virtualSize()))));
+  window_->move(screen->geometry().topLeft() +
+                QPoint(qRound(place.x / ratio), qRound(place.y / ratio)));
 }
 
 }  // namespace tcollection

@@ -1,25 +1,38 @@
-// The window's outer size, frame included, and its place when first shown,
-// by form::CentredPosition.
+// The window's outer size, frame included, and its place when first shown:
+// form::OuterSize and form::CentredPosition, worked out in the screen's
+// device pixels, since the design's sizes are pixels of the screen.
 #pragma once
 
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
-#include <QRect>
 #include <QSize>
 
+#include "tcollection/form/scaling.h"
+
+class QScreen;
 class QWidget;
 class QWindow;
 
 namespace tcollection {
 
-// Sizes and places `window` before it is first shown, and once more when the
-// window manager has told the frame's size, which is known only then.
+// Qt scales a window by whole device pixel ratios only (1 up to 192 dpi, then
+// 2, ...), and the form's own rule does the rest: a fractional ratio could
+// not place the window on the pixel the design centres it on. Call before the
+// application object is made.
+void UseWholeDevicePixelRatios();
+
+// The resolution a screen's device pixels stand for: its logical dpi times
+// Qt's ratio of device to logical pixels.
+int DeviceDpi(const QScreen& screen);
+
+// Sizes and places `window`, whose controls were scaled by `ratio`, before it
+// is first shown, and once more when the window manager has told the frame's
+// size, which is known only then.
 class WindowPlacement : public QObject {
   Q_OBJECT
 
  public:
-  WindowPlacement(QWidget* window, QSize outerSize);
+  WindowPlacement(QWidget* window, form::ScaleRatio ratio);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,7 +41,7 @@ class WindowPlacement : public QObject {
   void Place();
 
   QWidget* window_;
-  QSize outerSize_;
+  form::ScaleRatio ratio_;
   // Watched from the first show until it tells the frame's size.
   QPointer<QWindow> handle_;
 };

@@ -6,13 +6,20 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <cstdlib>
+#include <string>
 
 #include "design_scaling.h"
 #include "form_types.h"
+#include "shown_window.h"
 #include "tcollection/form/design.h"
+#include "tcollection/form/placement.h"
 #include "ui_main_form.h"
 #include "window_fixture.h"
+#include "window_placement.h"
 
 namespace tcollection {
 namespace {
@@ -38,10 +45,41 @@ TEST_F(WindowTest, ResizingStretchesTheTabsAndMovesTheButtons) {
   EXPECT_EQ(w.Memo1->size(), memo + QSize(100, 60));
 }
 
-// Holds at any screen resolution; ctest also runs it at 120 dpi.
-TEST_F(WindowTest, ControlsFollowTheScreensResolutionWhileTheOuterSizeStays) {
+// The ratio the design's rule gives the window font on this screen.
+form::ScaleRatio ScreenRatio(const QWidget& w) {
+  const int dpi = qRound(w.screen()->logicalDotsPerInchY());
+  return form::DesignScale(dpi, [](int pixels) {
+    return QFontMetrics(DesignFont(form::MainWindow().font, pixels)).height();
+  });
+}
+
+// The window's outer size in device pixels, which the design counts in.
+QSize DeviceOuterSize(const QWidget& w) {
+  return w.frameGeometry().size() * w.screen()->devicePixelRatio();
+}
+
+// Controls on the window that overlap or stick out of it.
+std::string Crowded(const TForm1& w) {
+  std::string crowded;
+  const QList<QWidget*> controls = {w.Label1,       w.Label2,  w.Edit1,
+                                    w.PageControl1, w.Button1, w.Button2};
+  for (qsizetype i = 0; i < controls.size(); ++i) {
+    const QRect r = controls[i]->geometry();
+    if (!w.rect().contains(r)) crowded += controls[i]->objectName().toStdString() + " is cut; ";
+    for (qsizetype j = i + 1; j < controls.size(); ++j) {
+      if (r.intersects(controls[j]->geometry())) {
+        crowded += controls[i]->objectName().toStdString() + " overlaps " +
+                   controls[j]->objectName().toStdString() + "; ";
+      }
+    }
+  }
+  return crowded;
+}
+
+// Holds at any screen resolution; ctest runs it at 96, 120, 144 and 192 dpi
+// and with Qt's own scaling by 2.
+TEST_F(WindowTest, ControlsFollowTheScreensResolution) {
   TForm1& w = Open();
-  EXPECT_EQ(w.frameGeometry().size(), TForm1::OuterSize);
   const int dpi = qRound(w.screen()->logicalDotsPerInchY());
   QFont font = w.font();
   const int windowFont = form::MulDiv(11, dpi, 96);
@@ -54,6 +92,66 @@ TEST_F(WindowTest, ControlsFollowTheScreensResolutionWhileTheOuterSizeStays) {
   EXPECT_EQ(w.Memo1->font().pixelSize(), scaled(13));
   EXPECT_EQ(w.Button1->size(), QSize(scaled(75), scaled(23)));
   EXPECT_EQ(w.Button2->geometry().top(), scaled(24));
+  EXPECT_EQ(Crowded(w), "");
+}
+
+// The design's rule up to 120 dpi: the controls grow, the window keeps its
+// outer size. Above, the window grows with them and the layout keeps the
+// design's proportions.
+TEST_F(WindowTest, TheWindowKeepsItsOuterSizeUpTo120DpiAndGrowsAbove) {
+  TForm1& w = Open();
+  const int deviceDpi = DeviceDpi(*w.screen());
+  const form::ScaleRatio ratio = ScreenRatio(w);
+  if (deviceDpi <= form::LargestDesignSizeDpi) {
+    EXPECT_EQ(DeviceOuterSize(w), ToQSize(form::MainWindow().outerSize));
+    return;
+  }
+  EXPECT_EQ(w.size(), ToQSize(ratio.Apply(form::MainWindow().clientSize)));
+  for (const form::ControlDesign& design : form::Controls()) {
+    if (!design.parent.empty() || design.autoSize) continue;
+    const auto* control = w.findChild<QWidget*>(ToQString(design.name));
+    EXPECT_EQ(control->geometry(), ToQRect(ratio.Apply(design.bounds))) << design.name;
+  }
+  // The memo shows at least the lines it shows at 96 dpi.
+  QWidget designed;
+  Ui::TForm1 ui;
+  ui.setupUi(&designed);
+  ScaleForm(&designed, 96);
+  ASSERT_TRUE(ShowActive(designed));
+  QTest::qWait(0);
+  EXPECT_GE(w.Memo1->verticalScrollBar()->pageStep(), ui.Memo1->verticalScrollBar()->pageStep());
+}
+
+TEST_F(WindowTest, TheWindowIsCentredToThePixel) {
+  TForm1& w = Open();
+  const qreal ratio = w.screen()->devicePixelRatio();
+  const QSize screen = w.screen()->virtualSize() * ratio;
+  const QSize outer = DeviceOuterSize(w);
+  const QPoint place = w.frameGeometry().topLeft() * ratio;
+  const form::Point centred = form::CentredPosition(FromQSize(outer), FromQSize(screen));
+  // Qt places a window on whole logical pixels: at a ratio of 2, on even ones.
+  EXPECT_LT(std::abs(place.x() - centred.x), ratio) << place.x() << " for " << centred.x;
+  EXPECT_LT(std::abs(place.y() - centred.y), ratio) << place.y() << " for " << centred.y;
+}
+
+// The window cannot be made so small that its controls overlap.
+TEST_F(WindowTest, TheWindowShrinksNoFurtherThanItsControlsAllow) {
+  TForm1& w = Open();
+  const QSize least = w.minimumSize();
+  ASSERT_GT(least.width(), 0);
+  w.resize(least - QSize(50, 50));
+  EXPECT_EQ(w.size(), least);
+  QTest::qWait(0);
+  EXPECT_EQ(Crowded(w), "");
+  EXPECT_GE(w.PageControl1->height(), w.PageControl1->minimumSizeHint().height());
+  // A pixel less either way would let two of them meet, or the pages shrink
+  // below their tabs.
+  EXPECT_FALSE(form::LayoutFits(ScreenRatio(w), FromQSize(least - QSize(1, 0)),
+                                [&](const form::ControlDesign& c) {
+                                  return c.kind == form::ControlKind::PageControl
+                                             ? FromQSize(w.PageControl1->minimumSizeHint())
+                                             : form::Size{1, 1};
+                                }));
 }
 
 class DesignScaling : public testing::Test {

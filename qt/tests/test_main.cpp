@@ -6,10 +6,12 @@
 
 #include "application.h"
 #include "start_up.h"
+#include "window_placement.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  tcollection::UseWholeDevicePixelRatios();
   tcollection::Application app(argc, argv);
   tcollection::InitializeApplication(app);
   return RUN_ALL_TESTS();
