@@ -1,0 +1,105 @@
+#include "text_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+namespace tcollection {
+namespace {
+
+constexpr unsigned Windows1251 = 1251;
+constexpr unsigned Windows1252 = 1252;
+
+struct Utf8Case {
+  const char* what;
+  std::string bytes;
+  bool valid;
+};
+
+class Utf8Validity : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Validity, Strict) { EXPECT_EQ(IsValidUtf8(GetParam().bytes), GetParam().valid); }
+
+INSTANTIATE_TEST_SUITE_P(Bytes, Utf8Validity,
+                         testing::Values(Utf8Case{"ascii", "class TMyItem;\r\n", true},
+                                         Utf8Case{"byte-order mark", "\xEF\xBB\xBF//", true},
+                                         Utf8Case{"cyrillic",
+                                                  "\xD0\x9A\xD0\xBB\xD0\xB0\xD1\x81\xD1\x81", true},
+                                         Utf8Case{"four bytes", "\xF0\x9F\x98\x80", true},
+                                         Utf8Case{"windows-1251", "\xCA\xEB\xE0\xF1\xF1", false},
+                                         Utf8Case{"overlong slash", "\xC0\xAF", false},
+                                         Utf8Case{"overlong three", "\xE0\x80\xAF", false},
+                                         Utf8Case{"surrogate", "\xED\xA0\x80", false},
+                                         Utf8Case{"above U+10FFFF", "\xF4\x90\x80\x80", false},
+                                         Utf8Case{"cut short", "ab\xD0", false},
+                                         Utf8Case{"lone continuation", "\x80", false}),
+                         [](const auto& info) {
+                           std::string name = info.param.what;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+TEST(CodePageForText, Utf8OnlyWhenTheBytesSaySo) {
+  EXPECT_EQ(CodePageForText("\xEF\xBB\xBFplain", Windows1251), Utf8CodePage);
+  EXPECT_EQ(CodePageForText("\xD0\x9A", Windows1251), Utf8CodePage);
+  // Plain ASCII and anything that is not UTF-8 are the ANSI code page's.
+  EXPECT_EQ(CodePageForText("plain", Windows1251), Windows1251);
+  EXPECT_EQ(CodePageForText("", Windows1252), Windows1252);
+  EXPECT_EQ(CodePageForText("\xCA\xEB\xE0\xF1\xF1", Windows1251), Windows1251);
+}
+
+TEST(Widen, KeepsTheByteOrderMarkAndLineBreaks) {
+  EXPECT_EQ(Widen("\xEF\xBB\xBF"
+                  "a\r\n",
+                  Utf8CodePage),
+            L"\xFEFF"
+            L"a\r\n");
+  EXPECT_EQ(Widen("\xCA\xEB\xE0\xF1\xF1\r\n", Windows1251), L"\x041A\x043B\x0430\x0441\x0441\r\n");
+  EXPECT_EQ(Widen("", Windows1251), L"");
+}
+
+struct NarrowCase {
+  const char* what;
+  std::wstring text;
+  unsigned codePage;
+  std::string bytes;
+};
+
+class Narrowing : public testing::TestWithParam<NarrowCase> {};
+
+TEST_P(Narrowing, QuestionMarkForWhatTheCodePageLacks) {
+  EXPECT_EQ(Narrow(GetParam().text, GetParam().codePage), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Narrowing,
+    testing::Values(NarrowCase{"cyrillic_in_1251", L"\x042D\x043B", Windows1251, "\xDD\xEB"},
+                    NarrowCase{"cyrillic_in_utf8", L"\x042D\x043B", Utf8CodePage,
+                               "\xD0\xAD\xD0\xBB"},
+                    // No best-fit look-alikes: "ä" is not "a" in Windows-1251.
+                    NarrowCase{"umlaut_in_1251", L"T\x00E4", Windows1251, "T?"},
+                    NarrowCase{"cyrillic_in_1252", L"\x042D", Windows1252, "?"},
+                    NarrowCase{"emoji_in_1251", L"\xD83D\xDE00", Windows1251, "?"},
+                    NarrowCase{"emoji_in_utf8", L"\xD83D\xDE00", Utf8CodePage, "\xF0\x9F\x98\x80"},
+                    NarrowCase{"lone_surrogate_in_utf8",
+                               L"a\xD800"
+                               L"b",
+                               Utf8CodePage, "a?b"},
+                    NarrowCase{"empty", L"", Windows1251, ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(LeadBytesOf, OnlyDoubleByteCodePagesHaveThem) {
+  EXPECT_TRUE(LeadBytesOf(Windows1251).Empty());
+  EXPECT_TRUE(LeadBytesOf(Utf8CodePage).Empty());
+  const LeadByteSet shiftJis = LeadBytesOf(932);
+  EXPECT_TRUE(shiftJis.Contains(0x81));
+  EXPECT_TRUE(shiftJis.Contains(0xE0));
+  EXPECT_FALSE(shiftJis.Contains(0x41));
+  EXPECT_FALSE(shiftJis.Contains(0xA1));  // half-width katakana: one byte
+}
+
+}  // namespace
+}  // namespace tcollection

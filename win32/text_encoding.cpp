@@ -1,0 +1,139 @@
+#include "text_encoding.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <stdexcept>
+
+namespace tcollection {
+
+namespace {
+
+// MultiByteToWideChar and WideCharToMultiByte count in int.
+int CheckedLength(std::size_t size) {
+  if (size > static_cast<std::size_t>(INT_MAX)) throw std::length_error("Text too long");
+  return static_cast<int>(size);
+}
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// A lone surrogate is no character: UTF-8 cannot hold it (Windows would put
+// U+FFFD's three bytes there). A pair is one character, which no ANSI code
+// page has, but Windows puts a "?" for each half of it.
+std::wstring MarkSurrogates(std::wstring_view text, bool keepPairs) {
+  std::wstring result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      if (keepPairs) {
+        result += text.substr(i, 2);
+      } else {
+        result += L'?';
+      }
+      ++i;
+    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+      result += L'?';
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    int more;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0) low = 0xA0;   // overlong
+      if (c == 0xED) high = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0) low = 0x90;   // overlong
+      if (c == 0xF4) high = 0x8F;  // above U+10FFFF
+    } else {
+      return false;
+    }
+    if (end - p <= more) return false;
+    if (p[1] < low || p[1] > high) return false;
+    for (int i = 2; i <= more; ++i) {
+      if (p[i] < 0x80 || p[i] > 0xBF) return false;
+    }
+    p += more + 1;
+  }
+  return true;
+}
+
+unsigned CodePageForText(std::string_view bytes, unsigned ansiCodePage) {
+  bool ascii = true;
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  return !ascii && IsValidUtf8(bytes) ? Utf8CodePage : ansiCodePage;
+}
+
+std::wstring Widen(std::string_view bytes, unsigned codePage) {
+  if (bytes.empty()) return {};
+  const int length = CheckedLength(bytes.size());
+  const int wide = MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0);
+  if (wide <= 0) {  // an unknown code page: each byte as the character of that value
+    std::wstring latin1;
+    for (const char c : bytes) latin1 += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return latin1;
+  }
+  std::wstring result(static_cast<std::size_t>(wide), L'\0');
+  MultiByteToWideChar(codePage, 0, bytes.data(), length, result.data(), wide);
+  return result;
+}
+
+std::string Narrow(std::wstring_view text, unsigned codePage) {
+  if (text.empty()) return {};
+  const bool utf8 = codePage == Utf8CodePage;
+  const std::wstring marked = MarkSurrogates(text, utf8);
+  text = marked;
+  // UTF-8 takes neither flag nor default character.
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* defaultChar = utf8 ? nullptr : "?";
+  const int length = CheckedLength(text.size());
+  const int bytes =
+      WideCharToMultiByte(codePage, flags, text.data(), length, nullptr, 0, defaultChar, nullptr);
+  if (bytes <= 0) {
+    std::string ascii;  // an unknown code page keeps ASCII alone
+    for (const wchar_t c : text) ascii += c < 0x80 ? static_cast<char>(c) : '?';
+    return ascii;
+  }
+  std::string result(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(codePage, flags, text.data(), length, result.data(), bytes, defaultChar,
+                      nullptr);
+  return result;
+}
+
+LeadByteSet LeadBytesOf(unsigned codePage) {
+  LeadByteSet set;
+  CPINFO info;
+  if (codePage == Utf8CodePage || !GetCPInfo(codePage, &info) || info.MaxCharSize != 2) return set;
+  for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2) {
+    for (unsigned b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; ++b) {
+      set.Add(static_cast<unsigned char>(b));
+    }
+  }
+  return set;
+}
+
+}  // namespace tcollection

@@ -1,0 +1,35 @@
+// Where the program's 8-bit text meets the wide text that Windows controls
+// show and the clipboard's CF_UNICODETEXT holds. Everything before this point
+// (templates, the generated text, error messages) is bytes, in the encoding
+// of the template it came from.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tcollection/generator.h"
+
+namespace tcollection {
+
+inline constexpr unsigned Utf8CodePage = 65001;  // CP_UTF8
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view bytes);
+
+// The code page a template's bytes are shown in: UTF-8 when they are valid
+// UTF-8 and hold a byte-order mark or any other non-ASCII byte, else the
+// ANSI code page `ansiCodePage` (plain ASCII reads the same either way).
+unsigned CodePageForText(std::string_view bytes, unsigned ansiCodePage);
+
+// The bytes as wide text. A byte-order mark stays U+FEFF, being part of the
+// text; a byte the code page does not define becomes what Windows maps it to.
+std::wstring Widen(std::string_view bytes, unsigned codePage);
+
+// Wide text in `codePage`; a character the code page lacks becomes "?" (no
+// best-fit look-alikes), and so does a lone surrogate in UTF-8.
+std::string Narrow(std::wstring_view text, unsigned codePage);
+
+// The lead bytes of a double-byte code page; empty for any other.
+LeadByteSet LeadBytesOf(unsigned codePage);
+
+}  // namespace tcollection
