@@ -57,8 +57,8 @@ std::string HelpText() {
          "Qt's own options, such as -platform NAME or -display DISPLAY, work as in\n"
          "every Qt program.\n"
          "\n"
-         "Exit status: 0 when the window has gone, 1 if it cannot be shown (no\n"
-         "display, FOLDER cannot be entered), 2 on wrong arguments.\n";
+         "Exit status: 0 when the window has gone, 1 when there is no display or\n"
+         "it is lost, or FOLDER cannot be entered, 2 on wrong arguments.\n";
 }
 
 std::string VersionText() {
