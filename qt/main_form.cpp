@@ -24,6 +24,9 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabBar>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 #include "anchor_layout.h"
 #include "application.h"
@@ -39,6 +42,9 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+// The files of Templates[0] and Templates[1].
+constexpr const char* TemplateFiles[2] = {"CPP.txt", "H.txt"};
+
 int ScreenDpi() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? qRound(screen->logicalDotsPerInchY()) : tcollection::form::MainWindow().dpi;
@@ -52,7 +58,8 @@ TForm1::TForm1(QWidget* owner)
       scheduler_([this] { RegenerateBoth(); },
                  [this] {
                    QMetaObject::invokeMethod(
-                       this, [this] { tcollection::RunHandler([this] { scheduler_.RunPending(); }); },
+                       this,
+                       [this] { tcollection::RunHandler([this] { scheduler_.RunPending(); }); },
                        Qt::QueuedConnection);
                  }) {
   Form1 = this;
@@ -152,9 +159,9 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::FormCreate(QObject*) {
   Templates[0] = new tcollection::TemplateLines;
-  tcollection::LoadTemplate(*Templates[0], "CPP.txt");
+  tcollection::LoadTemplate(*Templates[0], TemplateFiles[0]);
   Templates[1] = new tcollection::TemplateLines;
-  tcollection::LoadTemplate(*Templates[1], "H.txt");
+  tcollection::LoadTemplate(*Templates[1], TemplateFiles[1]);
 }
 
 void TForm1::FormDestroy(QObject*) {
@@ -169,9 +176,25 @@ void TForm1::FormDestroy(QObject*) {
 void TForm1::Edit1Change(QObject*) { scheduler_.NameChanged(); }
 
 void TForm1::RegenerateBoth() {
-  Regenerate(0);
-  Regenerate(1);
+  // Each tab on its own: one that fails shows nothing, rather than the text
+  // for an older name, and leaves the other to be regenerated.
+  std::string report;
+  for (int index : {0, 1}) {
+    try {
+      Regenerate(index);
+      failures_.Succeeded(index);
+    } catch (const std::exception& error) {
+      rendered_[static_cast<std::size_t>(index)].className.reset();
+      MemoFor(index).SetText({});
+      if (!failures_.Failed(index)) continue;
+      if (!report.empty()) report += ".\n";
+      const bool memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+      report += std::string("Cannot fill the name into ") + TemplateFiles[index] + ": " +
+                (memory ? "out of memory" : error.what());
+    }
+  }
   emit Regenerated();
+  if (!report.empty()) throw std::runtime_error(report);
 }
 
 void TForm1::FormShow(QObject*) { Edit1Change(nullptr); }
@@ -180,7 +203,14 @@ void TForm1::Button2Click(QObject*) { close(); }
 
 void TForm1::Button1Click(QObject*) {
   // What is copied is the text for the name in the box, never an older one.
-  scheduler_.RunPending();
+  // A regeneration that fails here is reported after the copy, which takes
+  // what the tab in front then holds (nothing, if it was that tab's).
+  std::exception_ptr failure;
+  try {
+    scheduler_.RunPending();
+  } catch (const std::exception&) {
+    failure = std::current_exception();
+  }
   if (PageControl1->currentIndex() == 0) {
     MemoFor(0).SelectAll();
     MemoFor(0).CopyToClipboard();
@@ -189,6 +219,7 @@ void TForm1::Button1Click(QObject*) {
     MemoFor(1).SelectAll();
     MemoFor(1).CopyToClipboard();
   }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TForm1::Regenerate(int index) {
@@ -213,7 +244,11 @@ void TForm1::Regenerate(int index) {
   last.className.reset();  // until this render has succeeded
   std::size_t size = 0;
   memo.FillText([&](std::string& out) {
-    tcollection::RenderTemplate(*lines, className, out, codec->LeadBytes());
+    if (render_) {
+      render_(*lines, className, out, codec->LeadBytes());
+    } else {
+      tcollection::RenderTemplate(*lines, className, out, codec->LeadBytes());
+    }
     size = out.size();
   });
   // Each placeholder changed the size by the name's length less its own.

@@ -8,9 +8,12 @@
 #include <QWidget>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "memo.h"
 #include "tcollection/form/regeneration.h"
@@ -66,6 +69,13 @@ class TForm1 : public QWidget {
   void SetRegenerationBudget(std::chrono::nanoseconds budget) { scheduler_.SetBudget(budget); }
   bool RegenerationPending() const { return scheduler_.Pending(); }
 
+  // How a template and a name become a text: RenderTemplate, unless a test
+  // puts one that fails in its place.
+  using Renderer =
+      std::function<void(const tcollection::TemplateLines& lines, std::string_view className,
+                         std::string& out, const tcollection::LeadByteSet& leadBytes)>;
+  void SetRenderer(Renderer renderer) { render_ = std::move(renderer); }
+
  signals:
   // Both memos now hold the texts for the name in the box.
   void Regenerated();
@@ -90,6 +100,8 @@ class TForm1 : public QWidget {
   };
   std::array<RenderedFor, 2> rendered_;
   tcollection::form::RegenerationScheduler scheduler_;
+  tcollection::form::RegenerationFailures failures_;
+  Renderer render_;
   bool shown_ = false;
 };
 

@@ -140,6 +140,18 @@ TEST_F(Scheduling, ASlowFailureMakesTheNextChangeWaitToo) {
   EXPECT_EQ(runs, 2);
 }
 
+TEST(RegenerationFailures, EachIsReportedOnceUntilItsTextSucceedsAgain) {
+  RegenerationFailures failures;
+  EXPECT_TRUE(failures.Failed(1));
+  EXPECT_FALSE(failures.Failed(1)) << "still failing: no second report";
+  EXPECT_TRUE(failures.Failing(1));
+  EXPECT_FALSE(failures.Failing(0));
+  EXPECT_TRUE(failures.Failed(0)) << "the other text's failure is its own";
+  failures.Succeeded(1);
+  EXPECT_FALSE(failures.Failing(1));
+  EXPECT_TRUE(failures.Failed(1)) << "a new failure after a success";
+}
+
 TEST(SteadyClock, NeverGoesBack) {
   const auto first = RegenerationScheduler::SteadyClock();
   EXPECT_LE(first, RegenerationScheduler::SteadyClock());

@@ -9,7 +9,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <algorithm>
+#include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -306,4 +308,70 @@ TEST_F(RegenerationTest, APendingRegenerationDiesWithTheWindow) {
   EXPECT_EQ(Form1, nullptr);
 }
 
+// A regeneration that fails (here: a render that runs out of memory for any
+// name holding "Huge") empties its tab until one succeeds, and says so once.
+TEST_F(RegenerationTest, AFailedRegenerationEmptiesItsTabUntilOneSucceeds) {
+  TForm1& w = Open();
+  const auto failing = [&w](bool both) {
+    w.SetRenderer([both](const tcollection::TemplateLines& lines, std::string_view name,
+                         std::string& out, const tcollection::LeadByteSet& leadBytes) {
+      if (name.find("Huge") != std::string_view::npos && (both || &lines == Templates[1])) {
+        throw std::bad_alloc();
+      }
+      tcollection::RenderTemplate(lines, name, out, leadBytes);
+    });
+  };
+  // Each change in a pass of the event loop of its own, as typed.
+  const auto type = [&w](const char* name) {
+    w.Edit1->setText(QString::fromLatin1(name));
+    QCoreApplication::processEvents();
+  };
+  failing(false);
+  const QString box = QStringLiteral("Cannot fill the name into H.txt: out of memory.");
+  type("TMyItemHuge");
+  EXPECT_EQ(boxes, QStringList{box});
+  EXPECT_TRUE(w.MemoFor(1).Text().isEmpty());
+  EXPECT_TRUE(w.MemoFor(0).Text().contains(QStringLiteral("class TMyItemHuges;")))
+      << "the other tab";
+
+  w.PageControl1->setCurrentIndex(1);
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  w.Button1->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << "nothing to copy";
+
+  type("TMyItemHuger");
+  EXPECT_EQ(boxes.size(), 1) << "still failing: no box per key";
+  EXPECT_TRUE(w.MemoFor(1).Text().isEmpty());
+
+  // Back to the name last shown: rendered again, not taken for unchanged.
+  type("TMyItem");
+  EXPECT_EQ(w.MemoFor(1).Text(), kHForTMyItem);
+  w.Button1->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), kHForTMyItem);
+
+  type("THuge");
+  EXPECT_EQ(boxes, (QStringList{box, box})) << "a new failure after a success";
+
+  failing(true);
+  type("TMyItem");
+  type("TMyItemHuge");
+  EXPECT_EQ(boxes.size(), 3);
+  EXPECT_EQ(boxes.back(), QStringLiteral("Cannot fill the name into CPP.txt: out of memory.\n"
+                                         "Cannot fill the name into H.txt: out of memory."));
+  EXPECT_TRUE(w.MemoFor(0).Text().isEmpty());
+  EXPECT_TRUE(w.MemoFor(1).Text().isEmpty());
+  EXPECT_TRUE(w.isVisible());
+
+  // A failure found by a copy (keys folded, regenerated only for it) is
+  // reported after the copy of what the tab in front then holds.
+  failing(false);
+  type("TMyItem");
+  w.PageControl1->setCurrentIndex(0);
+  w.Edit1->setText(QStringLiteral("TA"));
+  w.Edit1->setText(QStringLiteral("TAHuge"));
+  ASSERT_TRUE(w.RegenerationPending());
+  w.Button1->click();
+  EXPECT_EQ(boxes.size(), 4);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("class TAHuges;")));
+}
 }  // namespace

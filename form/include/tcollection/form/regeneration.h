@@ -16,7 +16,9 @@
 //   RunPending (the turn, or a copy)  -->  runs if Pending; Idle or Turning
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 
 namespace tcollection::form {
@@ -56,6 +58,25 @@ class RegenerationScheduler {
   bool pending_ = false;      // a change waits for the next turn
   bool turnAsked_ = false;    // a RunPending is posted and not yet delivered
   bool lastWasSlow_ = false;  // the last regeneration took longer than the budget
+};
+
+// Which of the two texts failed to regenerate last time. A text that fails
+// is shown empty until a regeneration of it succeeds, and its failure is
+// reported once, when it starts: keys typed while it keeps failing (a pasted
+// name too large for memory, grown further) bring no box each.
+class RegenerationFailures {
+ public:
+  // Returns whether this failure is to be reported.
+  bool Failed(int text) {
+    const bool starts = !failing_.at(static_cast<std::size_t>(text));
+    failing_.at(static_cast<std::size_t>(text)) = true;
+    return starts;
+  }
+  void Succeeded(int text) { failing_.at(static_cast<std::size_t>(text)) = false; }
+  bool Failing(int text) const { return failing_.at(static_cast<std::size_t>(text)); }
+
+ private:
+  std::array<bool, 2> failing_{};
 };
 
 }  // namespace tcollection::form
