@@ -64,7 +64,7 @@ def time_process(argv, stdout_path):
 
 
 def cli_rows(bin_dir, tmp, runs):
-    """tcollection-gen against python3 bytes.replace, whole processes."""
+    """tcollection-gen against python3 bytes.replace and cat, whole processes."""
     template = os.path.join(tmp, "dense.txt")
     subprocess.run([os.path.join(bin_dir, "make-bench-template"), "dense", "100", template],
                    check=True, capture_output=True, text=True)
@@ -72,18 +72,26 @@ def cli_rows(bin_dir, tmp, runs):
     gen = [os.path.join(bin_dir, "tcollection-gen"), template, "TMyItem"]
     py = [sys.executable, os.path.join(os.path.dirname(__file__), "replace.py"),
           template, "TMyItem"]
-    gen_times, py_times = [], []
-    time_process(gen, output)  # warm the page cache and the binaries
-    time_process(py, output)
+    cat = ["cat", template]
+    commands = [gen, py, cat]
+    times = [[] for _ in commands]
+    for argv in commands:
+        time_process(argv, output)  # warm the page cache and the binaries
     for i in range(runs):
-        for argv, times in ([(gen, gen_times), (py, py_times)][::1 if i % 2 else -1]):
-            times.append(time_process(argv, output))
+        # A different order each round, so that none always runs after another.
+        order = list(range(len(commands)))
+        order = order[i % len(order):] + order[:i % len(order)]
+        for k in order:
+            times[k].append(time_process(commands[k], output))
     os.remove(template)
     os.remove(output)
-    ratio = statistics.median(gen_times) / statistics.median(py_times)
-    return [("tcollection-gen, 100 MiB dense, whole process, stdout to a file",
-             f"{ratio:.2f} x python3 ({median_ms(gen_times):.0f} vs {median_ms(py_times):.0f} ms)",
-             "<= 0.3 x python3", ratio <= 0.3)]
+    gen_ms, py_ms, cat_ms = (median_ms(t) for t in times)
+    to_py, to_cat = gen_ms / py_ms, gen_ms / cat_ms
+    work = "tcollection-gen, 100 MiB dense, whole process, stdout to a file"
+    return [(work, f"{to_py:.2f} x python3 ({gen_ms:.0f} vs {py_ms:.0f} ms)",
+             "<= 0.3 x python3", to_py <= 0.3),
+            (work, f"{to_cat:.2f} x cat ({gen_ms:.0f} vs {cat_ms:.0f} ms)",
+             "<= 3 x cat", to_cat <= 3.0)]
 
 
 def qt_env(tmp):
