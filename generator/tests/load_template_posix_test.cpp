@@ -75,10 +75,13 @@ TEST_F(LoadTemplateTest, HugeSparseFileIsAnEmptyList) {
 }
 
 TEST_F(LoadTemplateTest, FileGrowingWhileReadIsReadAsItWasWhenOpened) {
-  // Every read of the file makes a writer append a megabyte, faster than
-  // the reader can catch up: followed, the file would never end.
+  // Every read of the file makes a writer append a megabyte, eight times
+  // what a read takes in: followed, the file would never end. Large enough
+  // to take many reads, so the writer has its turn.
   std::string text;
-  for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + "\n";
+  for (int i = 0; text.size() < (std::size_t{8} << 20); ++i) {
+    text += "line " + std::to_string(i) + "\n";
+  }
   Write("CPP.txt", text);
   const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   ASSERT_GE(watch, 0);
