@@ -59,15 +59,8 @@ class BreakCollector {
   std::size_t skip_ = static_cast<std::size_t>(-1);
 };
 
-}  // namespace
-
-void LineIndex::Rebuild(std::string_view text) {
-  text_ = text;
-  starts_.clear();  // keeps the capacity: a rebuilt text rarely grows much
-  starts_.push_back(0);
-  longest_.clear();
-  BreakCollector breaks(text, starts_, longest_);
-
+// Hands every CR and LF of `text` to `breaks`, in order.
+void ScanBreaks(std::string_view text, BreakCollector& breaks) {
   const char* data = text.data();
   const std::size_t size = text.size();
   std::size_t pos = 0;
@@ -104,8 +97,19 @@ void LineIndex::Rebuild(std::string_view text) {
   for (; pos < size; ++pos) {
     if (data[pos] == '\r' || data[pos] == '\n') breaks.OnBreakByte(pos);
   }
-  breaks.EndLine(size);
-  starts_.push_back(size);
+}
+
+}  // namespace
+
+void LineIndex::Rebuild(std::string_view text) {
+  text_ = text;
+  starts_.clear();  // keeps the capacity: a rebuilt text rarely grows much
+  starts_.push_back(0);
+  longest_.clear();
+  BreakCollector breaks(text, starts_, longest_);
+  ScanBreaks(text, breaks);
+  breaks.EndLine(text.size());
+  starts_.push_back(text.size());
 }
 
 std::size_t LineIndex::ContentEnd(std::size_t index) const {

@@ -180,6 +180,14 @@ class TextView : public QAbstractScrollArea {
   TextPosition Clamped(TextPosition position) const;
 
   void SelectionChanged(TextPosition oldAnchor, TextPosition oldCursor);
+  // What of a line is drawn selected, in UTF-16 units; a selected line break
+  // shows as one more cell. Nothing while the view has no focus.
+  struct LineSelection {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool lineBreak = false;
+  };
+  LineSelection ShownSelection(const LineLayout& layout, std::size_t line) const;
   void PaintLine(QPainter& painter, const LineLayout& layout, std::size_t line, int y,
                  qint64 firstColumn, qint64 lastColumn) const;
 

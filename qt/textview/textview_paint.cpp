@@ -40,6 +40,25 @@ void TextView::paintEvent(QPaintEvent* event) {
   }
 }
 
+TextView::LineSelection TextView::ShownSelection(const LineLayout& layout,
+                                                std::size_t line) const {
+  LineSelection shown;
+  if (!hasFocus() || !HasSelection()) return shown;
+  const TextPosition from = std::min(anchor_, cursor_);
+  const TextPosition to = std::max(anchor_, cursor_);
+  if (line < from.line || line > to.line) return shown;
+  shown.start = line == from.line ? from.index : 0;
+  shown.end = line == to.line ? to.index : layout.Length();
+  shown.lineBreak = line < to.line;
+  // Of a long line laid out only as far as in sight, only that part.
+  if (!layout.Whole()) {
+    shown.start = std::min(shown.start, layout.Length());
+    shown.end = std::min(shown.end, layout.Length());
+    shown.lineBreak = false;
+  }
+  return shown;
+}
+
 void TextView::PaintLine(QPainter& painter, const LineLayout& layout, std::size_t line, int y,
                          qint64 firstColumn, qint64 lastColumn) const {
   const QString& text = layout.Text();
@@ -47,26 +66,7 @@ void TextView::PaintLine(QPainter& painter, const LineLayout& layout, std::size_
   const qreal cell = Metrics().CellWidth();
   const qreal baseline = y + Metrics().Ascent();
 
-  // The selected part of this line, in UTF-16 units; a selected line break
-  // shows as one more cell.
-  qsizetype selStart = 0;
-  qsizetype selEnd = 0;
-  bool breakSelected = false;
-  if (hasFocus() && HasSelection()) {
-    const TextPosition from = std::min(anchor_, cursor_);
-    const TextPosition to = std::max(anchor_, cursor_);
-    if (line >= from.line && line <= to.line) {
-      selStart = line == from.line ? from.index : 0;
-      selEnd = line == to.line ? to.index : layout.Length();
-      breakSelected = line < to.line;
-    }
-    // Of a long line laid out only as far as in sight, only that part.
-    if (!layout.Whole()) {
-      selStart = std::min(selStart, layout.Length());
-      selEnd = std::min(selEnd, layout.Length());
-      breakSelected = false;
-    }
-  }
+  const auto [selStart, selEnd, breakSelected] = ShownSelection(layout, line);
   if (selEnd > selStart || breakSelected) {
     const qreal left = XOfColumn(layout.ColumnOf(selStart));
     const qreal right = XOfColumn(layout.ColumnOf(selEnd)) + (breakSelected ? cell : 0);
