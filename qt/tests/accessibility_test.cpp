@@ -16,6 +16,8 @@
 
 #include "window_fixture.h"
 
+namespace tcollection {
+
 namespace {
 
 QString AccessibleName(QObject* object) {
@@ -98,3 +100,5 @@ TEST_F(WindowTest, QtsOwnWordsFollowTheUsersLanguage) {
         << "\"";
   }
 }
+
+}  // namespace tcollection

@@ -15,13 +15,14 @@
 #include "tcollection/form/design.h"
 #include "window_fixture.h"
 
+namespace tcollection {
 namespace {
 
 TEST_F(WindowTest, FirstAppearanceShowsBothTextsWithTheNameSelected) {
   TForm1& w = Open();
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
-  EXPECT_EQ(w.MemoFor(0).Text(), kCppForTMyItem);
-  EXPECT_EQ(w.MemoFor(1).Text(), kHForTMyItem);
+  EXPECT_EQ(w.MemoFor(0).Text(), CppForTMyItem);
+  EXPECT_EQ(w.MemoFor(1).Text(), HForTMyItem);
   EXPECT_EQ(w.PageControl1->currentIndex(), 0);
   EXPECT_EQ(QApplication::focusWidget(), w.Edit1);
   EXPECT_EQ(w.Edit1->selectedText(), QStringLiteral("TMyItem"));
@@ -53,7 +54,7 @@ TEST_F(WindowTest, MemosAreFramedReadOnlyUnwrappedAndNamedAfterTheirTabs) {
   w.Edit1->setText(longName);
   for (int page : {0, 1}) {
     w.PageControl1->setCurrentIndex(page);
-    tcollection::TextView* memo = page == 0 ? w.Memo1 : w.Memo2;
+    TextView* memo = page == 0 ? w.Memo1 : w.Memo2;
     EXPECT_EQ(memo->accessibleName(), w.PageControl1->tabText(page)) << page;
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << page;
     EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << page;
@@ -80,13 +81,11 @@ TEST_F(WindowTest, MemosAreFramedReadOnlyUnwrappedAndNamedAfterTheirTabs) {
 // state.
 TEST_F(WindowTest, ControlsAreBuiltAsTheDesignSays) {
   TForm1& w = Open();
-  using tcollection::ToQString;
-  namespace form = tcollection::form;
   EXPECT_EQ(w.windowTitle(), ToQString(form::MainWindow().caption));
   // The ratio the form measured, as the design's rule does.
   const int dpi = qRound(w.screen()->logicalDotsPerInchY());
   const form::ScaleRatio ratio = form::DesignScale(dpi, [&](int pixels) {
-    return QFontMetrics(tcollection::DesignFont(form::MainWindow().font, pixels)).height();
+    return QFontMetrics(DesignFont(form::MainWindow().font, pixels)).height();
   });
 
   for (const form::ControlDesign& design : form::Controls()) {
@@ -112,7 +111,7 @@ TEST_F(WindowTest, ControlsAreBuiltAsTheDesignSays) {
         break;
       case form::ControlKind::Memo:
         // Read-only, with both scroll bars: MemosAreFramedReadOnly...
-        ASSERT_TRUE(qobject_cast<tcollection::TextView*>(control));
+        ASSERT_TRUE(qobject_cast<TextView*>(control));
         break;
       case form::ControlKind::Button:
         ASSERT_TRUE(qobject_cast<QPushButton*>(control));
@@ -123,8 +122,7 @@ TEST_F(WindowTest, ControlsAreBuiltAsTheDesignSays) {
     EXPECT_EQ(control->isEnabled(), design.enabled);
     if (design.parent.empty()) {
       EXPECT_EQ(control->parentWidget(), &w);
-      const QRect placed =
-          tcollection::ToQRect(form::PlacedBounds(design, ratio, tcollection::FromQSize(w.size())));
+      const QRect placed = ToQRect(form::PlacedBounds(design, ratio, FromQSize(w.size())));
       if (design.autoSize) {
         EXPECT_EQ(control->geometry(), QRect(placed.topLeft(), control->sizeHint()));
       } else {
@@ -154,7 +152,6 @@ TEST_F(WindowTest, WindowShowsTheApplicationsIconAndTitle) {
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("TCollection"));
 }
 
-
 // Controls lay their text out in the application font as they are built; one
 // left in another face would have had that face looked up for nothing.
 TEST_F(WindowTest, TheApplicationFontIsTheWindowFontBeforeAnyControlIsBuilt) {
@@ -163,4 +160,6 @@ TEST_F(WindowTest, TheApplicationFontIsTheWindowFontBeforeAnyControlIsBuilt) {
   EXPECT_EQ(QApplication::font().pixelSize(), w.font().pixelSize());
   EXPECT_EQ(QFontInfo(QApplication::font()).family(), QFontInfo(w.Label1->font()).family());
 }
+
 }  // namespace
+}  // namespace tcollection

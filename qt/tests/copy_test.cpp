@@ -9,10 +9,11 @@
 
 #include "window_fixture.h"
 
+namespace tcollection {
 namespace {
 
-bool AllSelected(const tcollection::TextView* memo) {
-  return memo->AnchorPosition() == tcollection::TextPosition{0, 0} &&
+bool AllSelected(const TextView* memo) {
+  return memo->AnchorPosition() == TextPosition{0, 0} &&
          memo->CursorPosition() == memo->EndPosition();
 }
 
@@ -20,7 +21,7 @@ TEST_F(WindowTest, CopyPutsTheTabInFrontOnTheClipboardExactly) {
   struct Case {
     int page;
     const QString& expected;
-  } cases[] = {{0, kCppForTMyItem}, {1, kHForTMyItem}};
+  } cases[] = {{0, CppForTMyItem}, {1, HForTMyItem}};
   TForm1& w = Open();
   for (const Case& c : cases) {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -50,7 +51,7 @@ TEST_F(WindowTest, CopyingInsideAMemoKeepsItsLineEnds) {
   Press(Qt::Key_A, Qt::ControlModifier);
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   Press(Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), kHForTMyItem) << "Ctrl+C";
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), HForTMyItem) << "Ctrl+C";
 
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   bool menuFound = false;
@@ -68,7 +69,8 @@ TEST_F(WindowTest, CopyingInsideAMemoKeepsItsLineEnds) {
                               w.Memo2->viewport()->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(w.Memo2->viewport(), &menuEvent);
   EXPECT_TRUE(menuFound);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), kHForTMyItem) << "context menu";
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), HForTMyItem) << "context menu";
 }
 
 }  // namespace
+}  // namespace tcollection

@@ -14,6 +14,8 @@
 #include "application.h"
 #include "qt_unwind_leaks.h"
 
+namespace tcollection {
+
 namespace {
 
 TEST(ErrorBox, FullStopIsAddedAfterCharactersThatSortAfterIt) {
@@ -48,7 +50,8 @@ TEST(ErrorBox, DoubleByteLastCharacterIsJudgedByItsLeadByte) {
 }
 
 TEST(ErrorBox, TheBoxIsAnApplicationModalErrorWithOneOkButton) {
-  const tcollection::Application::ErrorBox previous = tcollection::Application::SetErrorBox(nullptr);
+  const tcollection::Application::ErrorBox previous =
+      tcollection::Application::SetErrorBox(nullptr);
   QString text, caption;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   int buttons = 0;
@@ -63,7 +66,8 @@ TEST(ErrorBox, TheBoxIsAnApplicationModalErrorWithOneOkButton) {
     modality = box->windowModality();
     box->button(QMessageBox::Ok)->click();
   });
-  tcollection::Application::Instance()->HandleException(std::runtime_error("Cannot open file H.txt"));
+  tcollection::Application::Instance()->HandleException(
+      std::runtime_error("Cannot open file H.txt"));
   tcollection::Application::SetErrorBox(previous);
   EXPECT_EQ(text, QStringLiteral("Cannot open file H.txt."));
   EXPECT_EQ(caption, QStringLiteral("TCollection"));
@@ -105,3 +109,5 @@ TEST(ErrorBox, ExceptionsOutOfEventHandlersReachTheBoxAndTheProgramGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace tcollection

@@ -6,6 +6,7 @@
 
 #include "window_fixture.h"
 
+namespace tcollection {
 namespace {
 
 TEST_F(WindowTest, EscapeAndEnterActByFocus) {
@@ -140,7 +141,8 @@ TEST_F(WindowTest, CtrlTabSwitchesTabsFromTheTabsAndFromAMemo) {
     Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(w.PageControl1->currentIndex(), 1);
   }
-  EXPECT_EQ(w.MemoFor(0).Text(), kCppForTMyItem) << "switching tabs regenerates nothing";
+  EXPECT_EQ(w.MemoFor(0).Text(), CppForTMyItem) << "switching tabs regenerates nothing";
 }
 
 }  // namespace
+}  // namespace tcollection

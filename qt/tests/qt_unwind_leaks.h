@@ -9,6 +9,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace tcollection {
+
 class QtUnwindLeaksIgnored {
  public:
 #if defined(__SANITIZE_ADDRESS__)
@@ -21,3 +23,5 @@ class QtUnwindLeaksIgnored {
   QtUnwindLeaksIgnored(const QtUnwindLeaksIgnored&) = delete;
   QtUnwindLeaksIgnored& operator=(const QtUnwindLeaksIgnored&) = delete;
 };
+
+}  // namespace tcollection

@@ -17,9 +17,8 @@
 
 #include "window_fixture.h"
 
+namespace tcollection {
 namespace {
-
-using tcollection::TextPosition;
 
 // `count` lines, each holding the placeholder and then `width` dashes.
 std::string WideTemplate(int count, int width) {
@@ -111,7 +110,7 @@ TEST_F(RegenerationTest, TypingKeepsEachMemosScrollPositionWithinTheNewText) {
   } scrolls[] = {{120, 300}, {80, 250}};
   for (int page : {0, 1}) {
     w.PageControl1->setCurrentIndex(page);
-    tcollection::TextView* memo = page == 0 ? w.Memo1 : w.Memo2;
+    TextView* memo = page == 0 ? w.Memo1 : w.Memo2;
     memo->verticalScrollBar()->setValue(scrolls[page].vertical);
     memo->horizontalScrollBar()->setValue(scrolls[page].horizontal);
   }
@@ -120,7 +119,7 @@ TEST_F(RegenerationTest, TypingKeepsEachMemosScrollPositionWithinTheNewText) {
   QTest::keyClicks(w.Edit1, "TLongerName");
   QCoreApplication::processEvents();
   for (int page : {0, 1}) {
-    tcollection::TextView* memo = page == 0 ? w.Memo1 : w.Memo2;
+    TextView* memo = page == 0 ? w.Memo1 : w.Memo2;
     ASSERT_TRUE(w.MemoFor(page).Text().contains(QStringLiteral("TLongerName"))) << page;
     EXPECT_EQ(memo->verticalScrollBar()->value(), scrolls[page].vertical) << page;
     EXPECT_EQ(memo->horizontalScrollBar()->value(), scrolls[page].horizontal) << page;
@@ -186,7 +185,7 @@ TEST_F(RegenerationTest, TypingOneKeyRepaintsOnlyTheEditBoxAndTheMemoInFront) {
       w.Edit1->setFocus(Qt::OtherFocusReason);
       w.Edit1->end(false);
       QTest::qWait(20);  // the first paints, and whatever they leave queued
-      tcollection::TextView* memo = page == 0 ? w.Memo1 : w.Memo2;
+      TextView* memo = page == 0 ? w.Memo1 : w.Memo2;
       const int range = memo->horizontalScrollBar()->maximum();
 
       PaintLog paints(&w);
@@ -254,7 +253,7 @@ TEST_F(RegenerationTest, KeysTypedAfterASlowRegenerationAreFoldedIntoOne) {
   EXPECT_TRUE(w.MemoFor(0).Text().contains(QStringLiteral("class TNams;\r\n")));
 
   // Once one is fast again, the next key in a new pass is regenerated at once.
-  w.SetRegenerationBudget(kNoFolding);
+  w.SetRegenerationBudget(NoFolding);
   TypeAtOnce(w.Edit1, "X");
   EXPECT_EQ(regenerations, 2) << "the last one measured was slow";
   QCoreApplication::processEvents();
@@ -290,7 +289,7 @@ TEST_F(RegenerationTest, ALargeTemplateMakesTheNextKeysWait) {
   CountRegenerations(w);
   TypeAtOnce(w.Edit1, "TAB");
   EXPECT_EQ(regenerations, 0);
-  EXPECT_EQ(w.MemoFor(1).Text(), kHForTMyItem);
+  EXPECT_EQ(w.MemoFor(1).Text(), HForTMyItem);
   QCoreApplication::processEvents();
   EXPECT_EQ(regenerations, 1);
   EXPECT_EQ(w.MemoFor(1).Text(), QStringLiteral("// Заголовок TAB\r\n#define TABH\r\n"));
@@ -313,12 +312,12 @@ TEST_F(RegenerationTest, APendingRegenerationDiesWithTheWindow) {
 TEST_F(RegenerationTest, AFailedRegenerationEmptiesItsTabUntilOneSucceeds) {
   TForm1& w = Open();
   const auto failing = [&w](bool both) {
-    w.SetRenderer([both](const tcollection::TemplateLines& lines, std::string_view name,
-                         std::string& out, const tcollection::LeadByteSet& leadBytes) {
+    w.SetRenderer([both](const TemplateLines& lines, std::string_view name, std::string& out,
+                         const LeadByteSet& leadBytes) {
       if (name.find("Huge") != std::string_view::npos && (both || &lines == Templates[1])) {
         throw std::bad_alloc();
       }
-      tcollection::RenderTemplate(lines, name, out, leadBytes);
+      RenderTemplate(lines, name, out, leadBytes);
     });
   };
   // Each change in a pass of the event loop of its own, as typed.
@@ -345,9 +344,9 @@ TEST_F(RegenerationTest, AFailedRegenerationEmptiesItsTabUntilOneSucceeds) {
 
   // Back to the name last shown: rendered again, not taken for unchanged.
   type("TMyItem");
-  EXPECT_EQ(w.MemoFor(1).Text(), kHForTMyItem);
+  EXPECT_EQ(w.MemoFor(1).Text(), HForTMyItem);
   w.Button1->click();
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), kHForTMyItem);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), HForTMyItem);
 
   type("THuge");
   EXPECT_EQ(boxes, (QStringList{box, box})) << "a new failure after a success";
@@ -374,4 +373,6 @@ TEST_F(RegenerationTest, AFailedRegenerationEmptiesItsTabUntilOneSucceeds) {
   EXPECT_EQ(boxes.size(), 4);
   EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("class TAHuges;")));
 }
+
 }  // namespace
+}  // namespace tcollection

@@ -6,6 +6,7 @@
 #include "qt_unwind_leaks.h"
 #include "window_fixture.h"
 
+namespace tcollection {
 namespace {
 
 TEST_F(WindowTest, MissingCppShowsItsBoxBeforeTheWindowAndReadsNoHeader) {
@@ -32,7 +33,7 @@ TEST_F(WindowTest, MissingHeaderLeavesTheCppTabWorking) {
   EXPECT_EQ(boxes, QStringList{QStringLiteral("Cannot open file H.txt.")});
   ASSERT_NE(Templates[1], nullptr);
   EXPECT_TRUE(Templates[1]->empty());
-  EXPECT_EQ(w.MemoFor(0).Text(), kCppForTMyItem);
+  EXPECT_EQ(w.MemoFor(0).Text(), CppForTMyItem);
   EXPECT_TRUE(w.MemoFor(1).Text().isEmpty());
 }
 
@@ -51,7 +52,7 @@ TEST_F(WindowTest, EditingATemplateWhileRunningChangesNothing) {
   TForm1& w = Open();
   WriteFile("H.txt", "changed [item_class]\r\n");
   Type(w.Edit1, "TMyItem");
-  EXPECT_EQ(w.MemoFor(1).Text(), kHForTMyItem);
+  EXPECT_EQ(w.MemoFor(1).Text(), HForTMyItem);
 }
 
 TEST_F(WindowTest, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
@@ -70,3 +71,4 @@ TEST_F(WindowTest, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
 }
 
 }  // namespace
+}  // namespace tcollection

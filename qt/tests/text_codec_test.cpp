@@ -83,15 +83,17 @@ TEST(TextCodec, Utf8IsCheckedAsQtDecodesIt) {
       {"", true},
       {"ascii only, more than eight bytes long", true},
       {"\xD0\x96\xE4\xB8\xAD\xF0\x9F\x98\x80 mixed", true},
-      {"\xEF\xBB\xBF" "after a byte-order mark", true},
-      {"\xF4\x8F\xBF\xBF", true},             // U+10FFFF
-      {"\xED\x9F\xBF", true},                  // U+D7FF
+      {"\xEF\xBB\xBF"
+       "after a byte-order mark",
+       true},
+      {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+      {"\xED\x9F\xBF", true},      // U+D7FF
       {"12345678\xC6 cp1251 after an ASCII word", false},
-      {"\xC0\xAF", false},                      // overlong /
-      {"\xE0\x80\xAF", false},                 // overlong
-      {"\xF0\x80\x80\xAF", false},             // overlong
-      {"\xED\xA0\x80", false},                 // a surrogate
-      {"\xF4\x90\x80\x80", false},             // past U+10FFFF
+      {"\xC0\xAF", false},          // overlong /
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xF0\x80\x80\xAF", false},  // overlong
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
       {"\xF5\x80\x80\x80", false},
       {"cut short \xE4\xB8", false},
       {"\x80 a lone continuation byte", false},

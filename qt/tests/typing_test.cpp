@@ -1,6 +1,7 @@
 // Typing a name: both tabs regenerated, each template in its own encoding.
 #include "window_fixture.h"
 
+namespace tcollection {
 namespace {
 
 TEST_F(WindowTest, TypingRegeneratesBothTabsAndUndoingRestoresThem) {
@@ -29,3 +30,4 @@ TEST_F(WindowTest, NameIsFilledInInEachTemplatesOwnEncoding) {
 }
 
 }  // namespace
+}  // namespace tcollection

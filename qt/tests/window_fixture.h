@@ -21,20 +21,22 @@
 #include "shown_window.h"
 #include "start_up.h"
 
+namespace tcollection {
+
 // UTF-8 with a byte-order mark, mixed line breaks, no break at the end.
-inline constexpr std::string_view kCppTemplate =
+inline constexpr std::string_view CppTemplate =
     "\xEF\xBB\xBF// \xD0\x9A\xD0\xBE\xD0\xBB\xD0\xBB\xD0\xB5\xD0\xBA\xD1\x86\xD0\xB8\xD1\x8F "
     "[item_class]s\r\nclass [item_class]s;\n\nint x; // [item_class][item_class]";
 // QString::fromUtf8 would drop the mark.
-inline const QString kCppForTMyItem =
+inline const QString CppForTMyItem =
     QChar(0xFEFF) +
     QString::fromUtf8(
         "// Коллекция TMyItems\r\nclass TMyItems;\r\n\r\nint x; // TMyItemTMyItem\r\n");
 
 // Windows-1251: "// Заголовок [item_class]", then "#define [item_class]H".
-inline constexpr std::string_view kHTemplate =
+inline constexpr std::string_view HTemplate =
     "// \xC7\xE0\xE3\xEE\xEB\xEE\xE2\xEE\xEA [item_class]\r\n#define [item_class]H\r\n";
-inline const QString kHForTMyItem =
+inline const QString HForTMyItem =
     QString::fromUtf8("// Заголовок TMyItem\r\n#define TMyItemH\r\n");
 
 class WindowTest : public testing::Test {
@@ -43,8 +45,8 @@ class WindowTest : public testing::Test {
     ASSERT_TRUE(dir_.isValid());
     oldDir_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-    WriteFile("CPP.txt", kCppTemplate);
-    WriteFile("H.txt", kHTemplate);
+    WriteFile("CPP.txt", CppTemplate);
+    WriteFile("H.txt", HTemplate);
     oldBox_ = tcollection::Application::SetErrorBox([this](const QString& text) {
       boxes.append(text);
       windowVisibleAtBox.push_back(Form1 && Form1->isVisible());
@@ -71,8 +73,8 @@ class WindowTest : public testing::Test {
   // and on a loaded machine (sanitizers, tests in parallel) even a small one
   // can take longer than a frame. Tests of anything else get a budget no
   // regeneration here reaches.
-  static constexpr std::chrono::nanoseconds kNoFolding = std::chrono::hours(1);
-  TForm1& Open(std::chrono::nanoseconds regenerationBudget = kNoFolding) {
+  static constexpr std::chrono::nanoseconds NoFolding = std::chrono::hours(1);
+  TForm1& Open(std::chrono::nanoseconds regenerationBudget = NoFolding) {
     form = tcollection::CreateMainForm();
     form->SetRegenerationBudget(regenerationBudget);
     EXPECT_TRUE(tcollection::ShowActive(*form));
@@ -111,3 +113,5 @@ class WindowTest : public testing::Test {
   QString oldDir_;
   tcollection::Application::ErrorBox oldBox_;
 };
+
+}  // namespace tcollection
