@@ -81,6 +81,21 @@ TEST_F(CliTest, DashIsStandardInput) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST_F(CliTest, StandardInputMayBeAPipe) {
+  // Short reads, a CR LF split between two of them, and an end that is the
+  // writer closing the pipe.
+  std::string text;
+  const char* breaks[] = {"\r\n", "\n", "\r", "\x1A\r\n"};
+  for (std::size_t i = 0; text.size() < 300'000; ++i) {
+    text += "[item_class]" + std::string(i * 7 % 1500, 'x') + breaks[i % 4];
+  }
+  const Outcome run = RunGen({"-", "TFoo"}, dir_, RunOptions().Piped(text));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out ==
+              tcollection::RenderTemplate(tcollection::TemplateLines::FromText(text), "TFoo"));
+}
+
 TEST_F(CliTest, ClassNameMayStartWithDashAfterDoubleDash) {
   Write("t.txt", "<[item_class]>");
   const Outcome dashed = RunGen({"--", "t.txt", "-T"}, dir_);

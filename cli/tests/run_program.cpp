@@ -1,9 +1,12 @@
 #include "run_program.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -12,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cstdlib>
 #endif
@@ -102,16 +106,41 @@ Outcome RunGen(const std::vector<std::string>& args, const fs::path& dir,
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = Inheritable(in, false);
+  HANDLE pipeWrite = nullptr;
+  if (options.piped) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&startup.hStdInput, &pipeWrite, &inherit, 0)) return {};
+    SetHandleInformation(pipeWrite, HANDLE_FLAG_INHERIT, 0);
+  } else {
+    startup.hStdInput = Inheritable(in, false);
+  }
   startup.hStdOutput = Inheritable(out, true);
   startup.hStdError = Inheritable(err, true);
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                       0, nullptr, dir.wstring().c_str(), &startup, &process);
   for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) CloseHandle(h);
+  std::thread writer;
+  if (pipeWrite) {
+    writer = std::thread([&] {
+      std::string_view rest = *options.piped;
+      DWORD wrote = 0;
+      while (!rest.empty() &&
+             ::WriteFile(pipeWrite, rest.data(),
+                         static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1024)), &wrote,
+                         nullptr)) {
+        rest.remove_prefix(wrote);
+      }
+      CloseHandle(pipeWrite);
+    });
+  }
   Outcome run;
-  if (!started) return run;
+  if (!started) {
+    if (writer.joinable()) writer.join();
+    return run;
+  }
   WaitForSingleObject(process.hProcess, INFINITE);
+  if (writer.joinable()) writer.join();
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
@@ -128,9 +157,16 @@ Outcome RunGen(const std::vector<std::string>& args, const fs::path& dir,
                const RunOptions& options) {
   const fs::path in = options.in.value_or("/dev/null");
   const fs::path out = options.out.value_or(dir / ".stdout"), err = dir / ".stderr";
+  int pipeFds[2] = {-1, -1};
+  if (options.piped) {
+    // A program that stops reading must not take the test down with it.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (::pipe(pipeFds) != 0) return {};
+  }
   const pid_t child = ::fork();
   if (child == 0) {
-    const int inFd = ::open(in.c_str(), O_RDONLY);
+    const int inFd = options.piped ? pipeFds[0] : ::open(in.c_str(), O_RDONLY);
+    if (options.piped) ::close(pipeFds[1]);
     const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (inFd < 0 || outFd < 0 || errFd < 0 || ::dup2(inFd, 0) < 0 || ::dup2(outFd, 1) < 0 ||
@@ -149,8 +185,23 @@ Outcome RunGen(const std::vector<std::string>& args, const fs::path& dir,
     ::execv(TCOLLECTION_GEN_PATH, argv.data());
     ::_exit(127);
   }
+  std::thread writer;
+  if (options.piped) {
+    ::close(pipeFds[0]);
+    writer = std::thread([&] {
+      std::string_view rest = *options.piped;
+      while (!rest.empty()) {
+        const ssize_t wrote =
+            ::write(pipeFds[1], rest.data(), std::min<std::size_t>(rest.size(), 1024));
+        if (wrote <= 0) break;
+        rest.remove_prefix(static_cast<std::size_t>(wrote));
+      }
+      ::close(pipeFds[1]);
+    });
+  }
   int status = 0;
   ::waitpid(child, &status, 0);
+  if (writer.joinable()) writer.join();
   Outcome run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (!options.out) run.out = ReadFile(out);

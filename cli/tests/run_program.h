@@ -18,6 +18,9 @@ struct Outcome {
 struct RunOptions {
   // What standard input reads; nullopt: an empty file.
   std::optional<std::filesystem::path> in;
+  // Instead: these bytes through a pipe, written a kilobyte at a time, so
+  // that reads come back short and the end is the pipe closing.
+  std::optional<std::string> piped;
   // Where standard output goes; nullopt: a file read back into Outcome::out.
   std::optional<std::filesystem::path> out;
   // POSIX: the most address space the program may take, in bytes.
@@ -26,6 +29,7 @@ struct RunOptions {
   std::optional<int> closed;
 
   RunOptions& In(const std::filesystem::path& path) { return in = path, *this; }
+  RunOptions& Piped(const std::string& bytes) { return piped = bytes, *this; }
   RunOptions& Out(const std::filesystem::path& path) { return out = path, *this; }
   RunOptions& AddressSpace(unsigned long long bytes) { return addressSpace = bytes, *this; }
   RunOptions& Closed(int fd) { return closed = fd, *this; }
