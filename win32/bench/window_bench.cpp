@@ -1,0 +1,146 @@
+// One keystroke in Edit1 of the Windows window, timed until both memos hold
+// the new text and Memo1 has painted it, with templates of growing size. Run
+// under Wine (or on Windows) with a display; prints one line per size:
+//   keystroke cpp_lines=… h_lines=… median_ms=… min_ms=… max_ms=… n=…
+//
+// A keystroke alternates the name between "TMyItem" and "TMyItemX": the
+// character X, then Backspace, sent to Edit1 as the edit control receives a
+// typed key (WM_CHAR). Timed: that message, which runs the regeneration of
+// both memos or schedules it; the messages it queued and the idle pass of
+// the message loop, as the loop would run them; and the repaint of Memo1.
+// Memo2 lies behind its tab and is not drawn. Afterwards, untimed, both
+// memos' texts are checked for the new name.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "main_form.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The sample template's lines over and over, up to `count` lines.
+void WriteTemplate(const fs::path& path, const std::vector<std::string>& sample,
+                   std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text.append(sample[i % sample.size()]).append("\r\n");
+  std::ofstream(path, std::ios::binary)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// What the message loop does between two keys: the queued messages, then
+// the idle work, until nothing is left.
+void Settle(TForm1& form) {
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (!form.Idle()) return;
+  }
+}
+
+std::wstring TextOf(HWND control) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+bool Holds(HWND memo, const std::wstring& name) {
+  // The name is followed by what the template has after the placeholder,
+  // never by another "X".
+  const std::wstring text = TextOf(memo);
+  for (std::size_t at = text.find(name); at != std::wstring::npos; at = text.find(name, at + 1)) {
+    if (at + name.size() >= text.size() || text[at + name.size()] != L'X') return true;
+  }
+  return false;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+bool Run(tcollection::Application& app, const fs::path& dir, const fs::path& samples,
+         std::size_t cppLines, std::size_t hLines, int keystrokes, double budgetMs) {
+  WriteTemplate(dir / "CPP.txt", ReadLines(samples / "CPP.txt"), cppLines);
+  WriteTemplate(dir / "H.txt", ReadLines(samples / "H.txt"), hLines);
+  fs::current_path(dir);
+  TForm1 form(app);
+  form.Showing();
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  UpdateWindow(form.Handle());
+  Settle(form);
+  SendMessageW(form.Edit1, EM_SETSEL, 7, 7);  // the caret after "TMyItem"
+
+  std::vector<double> times;
+  double spent = 0;
+  for (int i = 0; i < keystrokes && (spent < budgetMs || times.size() < 5); ++i) {
+    const bool add = i % 2 == 0;
+    const auto start = Clock::now();
+    SendMessageW(form.Edit1, WM_CHAR, add ? L'X' : VK_BACK, 1);
+    Settle(form);
+    UpdateWindow(form.Memo1);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const std::wstring name = add ? L"TMyItemX" : L"TMyItem";
+    if (!Holds(form.Memo1, name) || !Holds(form.Memo2, name)) {
+      std::fprintf(stderr, "window_bench: the memos do not hold the name after keystroke %d\n", i);
+      return false;
+    }
+    times.push_back(ms);
+    spent += ms;
+  }
+  std::printf("keystroke cpp_lines=%zu h_lines=%zu median_ms=%.3f min_ms=%.3f max_ms=%.3f n=%zu\n",
+              cppLines, hLines, Median(times), *std::min_element(times.begin(), times.end()),
+              *std::max_element(times.begin(), times.end()), times.size());
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("usage: win32_window_bench SAMPLE_TEMPLATE_DIR [KEYSTROKES]\n", stderr);
+    return 2;
+  }
+  const fs::path samples = fs::absolute(argv[1]);
+  const int keystrokes = argc > 2 ? std::atoi(argv[2]) : 201;
+  if (!fs::exists(samples / "CPP.txt") || !fs::exists(samples / "H.txt")) {
+    std::fprintf(stderr, "window_bench: no CPP.txt and H.txt in %s\n", samples.string().c_str());
+    return 2;
+  }
+  const fs::path dir = fs::temp_directory_path() /
+                       ("tcollection-window-bench-" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(dir);
+  tcollection::Application app(GetModuleHandleW(nullptr));
+  bool ok = true;
+  for (const auto& [cpp, h] : {std::pair<std::size_t, std::size_t>{300, 100}, {100'000, 33'333}}) {
+    ok = ok && Run(app, dir, samples, cpp, h, keystrokes, 20'000);
+  }
+  fs::current_path(samples);
+  fs::remove_all(dir);
+  return ok ? 0 : 1;
+}
