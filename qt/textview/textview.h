@@ -20,10 +20,10 @@
 
 #include <functional>
 #include <limits>
-#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tcollection {
@@ -35,6 +35,8 @@ class TextView : public QAbstractScrollArea {
 
  public:
   // Turns the bytes of one line (no line break in them) into shown text.
+  // Also given pieces of a long line, each starting where a character
+  // starts, so it must carry nothing over from one call to the next.
   using Decoder = std::function<QString(std::string_view)>;
 
   explicit TextView(QWidget* parent = nullptr);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -169,9 +168,8 @@ TEST_F(TextViewTest, WiderLineSeenLaterWidensTheRange) {
 
 // --- Huge lines -------------------------------------------------------------
 
+// How fast is the benchmarks' business; a hang here meets the test's timeout.
 TEST_F(TextViewTest, MegabyteLineDoesNotHang) {
-  QElapsedTimer timer;
-  timer.start();
   std::string huge = "start ";
   while (huge.size() < (1u << 20)) huge += "abc\xE4\xB8\xAD\xD0\xAF def\t";
   huge += "END";
@@ -190,7 +188,6 @@ TEST_F(TextViewTest, MegabyteLineDoesNotHang) {
   view_->SelectAll();
   view_->Copy();
   EXPECT_EQ(QGuiApplication::clipboard()->text().size(), view_->SelectedText().size());
-  EXPECT_LT(timer.elapsed(), 20000) << "a megabyte line must not freeze the view";
 }
 
 // A line longer than TextView::LongLineBytes is laid out only as far as it
