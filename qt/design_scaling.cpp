@@ -1,6 +1,8 @@
 #include "design_scaling.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 #include <QWidget>
 
@@ -14,6 +16,16 @@ QFont DesignFont(const form::FontDesign& font, int pixels) {
   qfont.setFamilies(QFont::substitutes(name) << name);
   qfont.setPixelSize(pixels);
   return qfont;
+}
+
+int ScreenDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? qRound(screen->logicalDotsPerInchY()) : form::MainWindow().dpi;
+}
+
+QFont WindowFont(int screenDpi) {
+  const form::FontDesign& font = form::MainWindow().font;
+  return DesignFont(font, form::ScreenFontPixels(font.pixels, screenDpi));
 }
 
 form::ScaleRatio ScaleForm(QWidget* form, int screenDpi) {
@@ -30,7 +42,7 @@ form::ScaleRatio ScaleForm(QWidget* form, int screenDpi) {
       control->setFont(DesignFont(*design.font, ratio.Apply(design.font->pixels)));
     }
   }
-  form->setFont(DesignFont(window.font, form::ScreenFontPixels(window.font.pixels, screenDpi)));
+  form->setFont(WindowFont(screenDpi));
 
   // Those on a page follow it by their layout.
   for (const form::ControlDesign& design : form::Controls()) {

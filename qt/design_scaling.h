@@ -20,6 +20,12 @@ namespace tcollection {
 // of the one they replace.
 QFont DesignFont(const form::FontDesign& font, int pixels);
 
+// The primary screen's resolution, or the design's without a screen.
+int ScreenDpi();
+
+// The window font at `screenDpi`.
+QFont WindowFont(int screenDpi);
+
 // Sets the designed fonts for `screenDpi` and places every control the form
 // places itself at its design bounds, and sizes the form to its design client
 // area, all scaled by the ratio the rule gives; returns that ratio.

@@ -20,8 +20,6 @@
 #include "main_form.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTabBar>
 #include <exception>
@@ -45,11 +43,6 @@ namespace {
 // The files of Templates[0] and Templates[1].
 constexpr const char* TemplateFiles[2] = {"CPP.txt", "H.txt"};
 
-int ScreenDpi() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? qRound(screen->logicalDotsPerInchY()) : tcollection::form::MainWindow().dpi;
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* owner)
@@ -63,13 +56,7 @@ TForm1::TForm1(QWidget* owner)
                        Qt::QueuedConnection);
                  }) {
   Form1 = this;
-  // A control lays its text out in the application font as it is built:
-  // made the window font first, it is the face every control keeps or
-  // passes on, and no other is looked up only to be dropped.
-  const int screenDpi = ScreenDpi();
-  const tcollection::form::FontDesign& font = tcollection::form::MainWindow().font;
-  QApplication::setFont(
-      tcollection::DesignFont(font, tcollection::form::ScreenFontPixels(font.pixels, screenDpi)));
+  const int screenDpi = tcollection::ScreenDpi();
   ui_->setupUi(this);
   Label1 = ui_->Label1;
   Edit1 = ui_->Edit1;

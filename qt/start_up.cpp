@@ -1,6 +1,7 @@
 #include "start_up.h"
 
 #include <unistd.h>
+#include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -14,6 +15,7 @@
 
 #include "application.h"
 #include "clipboard_handover.h"
+#include "design_scaling.h"
 #include "command_line.h"
 #include "destroyed_elsewhere.h"
 #include "error_box.h"
@@ -46,6 +48,10 @@ void InitializeApplication(Application& app) {
   // Serif where fontconfig alone would take a much wider face.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
   QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+  // A widget takes the application font as it is built, and a control lays
+  // its text out in it at once: the window font from the start, no control
+  // has a face looked up only to drop it.
+  QApplication::setFont(WindowFont(ScreenDpi()));
   // The window keeps no icon of its own and shows the application's.
   if (const QIcon icon = MainIcon(); !icon.isNull()) app.setWindowIcon(icon);
   // The captions are Russian whatever the locale; Qt's words follow the

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
+#include <optional>
 
 #include "design_scaling.h"
 #include "form_types.h"
@@ -152,13 +153,26 @@ TEST_F(WindowTest, WindowShowsTheApplicationsIconAndTitle) {
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("TCollection"));
 }
 
-// Controls lay their text out in the application font as they are built; one
-// left in another face would have had that face looked up for nothing.
-TEST_F(WindowTest, TheApplicationFontIsTheWindowFontBeforeAnyControlIsBuilt) {
+// A control lays its text out in the font it finds as it is built, which it
+// takes from the window: if the window were not in its own font by then, a
+// face would be looked up only to be dropped.
+TEST_F(WindowTest, ControlsAreBuiltInsideAWindowAlreadyInTheWindowFont) {
+  struct FirstChild : QObject {
+    std::optional<QFont> windowFont;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::ChildAdded && !windowFont && qobject_cast<TForm1*>(watched)) {
+        windowFont = static_cast<QWidget*>(watched)->font();
+      }
+      return false;
+    }
+  } probe;
+  QCoreApplication::instance()->installEventFilter(&probe);
   TForm1& w = Open();
+  QCoreApplication::instance()->removeEventFilter(&probe);
+  ASSERT_TRUE(probe.windowFont);
+  EXPECT_EQ(probe.windowFont->families(), w.font().families());
+  EXPECT_EQ(probe.windowFont->pixelSize(), w.font().pixelSize());
   EXPECT_EQ(QApplication::font().families(), w.font().families());
-  EXPECT_EQ(QApplication::font().pixelSize(), w.font().pixelSize());
-  EXPECT_EQ(QFontInfo(QApplication::font()).family(), QFontInfo(w.Label1->font()).family());
 }
 
 }  // namespace
