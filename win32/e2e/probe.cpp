@@ -8,6 +8,8 @@
 //                    page in front, and both memos' text lengths
 //   probe text NAME  a control's text as UTF-16LE hex (Edit1, Memo1, Memo2)
 //   probe box        the error box: its caption and its message, as UTF-8
+//   probe restore    restores the minimised application, as a click on its
+//                    taskbar button does
 //   probe hold       sleeps until killed: a Wine process that stays, so that
 //                    Wine keeps what was copied after the program's exit
 // Exits 1 with a message when what it was asked for is not there.
@@ -236,10 +238,15 @@ int main(int argc, char** argv) {
   if (command == "form") return Form();
   if (command == "text" && argc > 2) return Text(argv[2]);
   if (command == "box") return Box();
+  if (command == "restore") {
+    HWND application = FindWindowW(L"TApplication", nullptr);
+    return application && PostMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0) ? 0 : 1;
+  }
   if (command == "hold") {
     Sleep(INFINITE);
     return 0;
   }
-  std::fputs("usage: probe clipboard | windows | form | text NAME | box | hold\n", stderr);
+  std::fputs("usage: probe clipboard | windows | form | text NAME | box | restore | hold\n",
+             stderr);
   return 2;
 }

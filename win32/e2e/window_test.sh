@@ -182,6 +182,24 @@ done
 keys Escape
 expect_exit
 
+# --- Started minimised: the window shows, and is filled, once restored -------
+
+wine start /wait /min /d "$(winepath -w "$dir")" /unix "$PROGRAM" >>"$WINE_LOG" 2>&1 &
+PROGRAM_PID=$!
+own_pid "$PROGRAM_PID"
+form_built() { probe form >/dev/null 2>&1; }
+wait_until 60 form_built || fail "the program did not start minimised: $(tail -n 5 "$WINE_LOG")"
+[ "$(form_field visible)" = 0 ] || fail "started minimised, the window is visible"
+[ "$(form_field Memo1)" = 0 ] || fail "started minimised, the window was filled before it was shown"
+probe restore || fail "no application window to restore"
+expect_window
+[ "$(probe text Memo1)" = "$(utf16_hex $'// TMyItem.cpp\r\nclass TMyItem;\r\nend\r\n')" ] ||
+  fail "Memo1 is not filled once restored"
+expect_field focus Edit1
+expect_field selection 0,7
+keys Escape
+expect_exit
+
 # --- Cyrillic: into a Windows-1251 template and into a UTF-8 one -------------
 
 # The ANSI code page is 1251 in a Russian locale; a template that is not
@@ -212,5 +230,49 @@ expect_clipboard "$(printf '// Класс Элемент?\r\n' | iconv -f UTF-8 
   "$(utf16_hex "$h_text")" "the copied UTF-8 .h tab"
 keys Escape
 expect_exit
+
+# --- Screen resolution: at 120 dpi the controls grow in the designed window;
+# above it the window grows with them. Either way none overlaps another. ----
+
+# rect_of NAME FORM: a control's left, top, width and height.
+rect_of() { sed -n "s/^$1.rect=//p" <<<"$2" | tr , ' '; }
+# apart A B FORM: whether two controls share no pixel.
+apart() {
+  local al at aw ah bl bt bw bh
+  read -r al at aw ah < <(rect_of "$1" "$3")
+  read -r bl bt bw bh < <(rect_of "$2" "$3")
+  [ $((al + aw)) -le "$bl" ] || [ $((bl + bw)) -le "$al" ] ||
+    [ $((at + ah)) -le "$bt" ] || [ $((bt + bh)) -le "$at" ]
+}
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >>"$WINE_LOG" 2>&1 ||
+    fail "could not set $1 dpi"
+}
+dir="$(fixture dpi)"
+cp "$work/session/CPP.txt" "$work/session/H.txt" "$dir/"
+for dpi in 120 144; do
+  set_dpi "$dpi"
+  launch "$dir"
+  expect_window
+  form="$(probe form)"
+  read -r left top width height < <(sed -n 's/^rect=//p' <<<"$form" | tr , ' ')
+  if [ "$dpi" = 120 ]; then
+    [ "$width,$height" = 515,353 ] || fail "at 120 dpi the window is $width x $height, not 515 x 353"
+  else
+    { [ "$width" -gt 515 ] && [ "$height" -gt 353 ]; } || fail "at $dpi dpi the window did not grow: $width x $height"
+  fi
+  [ "$left,$top" = "$(((1024 - width) / 2)),$(((768 - height) / 2))" ] ||
+    fail "at $dpi dpi the window is at $left,$top, not centred"
+  read -r _ _ edit_width edit_height < <(rect_of Edit1 "$form")
+  { [ "$edit_width" -gt 185 ] && [ "$edit_height" -gt 24 ]; } || fail "at $dpi dpi the edit box did not grow"
+  for pair in "Edit1 Button1" "Button1 Button2" "Edit1 PageControl1" "Button1 PageControl1" \
+    "Button2 PageControl1"; do
+    # shellcheck disable=SC2086  # two names
+    apart $pair "$form" || fail "at $dpi dpi $pair overlap: $(grep rect <<<"$form" | tr '\n' ' ')"
+  done
+  keys Escape
+  expect_exit
+done
+set_dpi 96
 
 echo "PASS"
