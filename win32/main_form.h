@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <array>
-#include <chrono>
 #include <string>
 
 #include "application.h"
