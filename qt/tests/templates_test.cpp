@@ -1,6 +1,8 @@
 // The templates' life in the window: loaded once at creation, a missing one
 // reported before the window appears, released with it; and errors from a
 // handler shown while the program goes on.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <stdexcept>
 
 #include "qt_unwind_leaks.h"
@@ -35,6 +37,14 @@ TEST_F(WindowTest, MissingHeaderLeavesTheCppTabWorking) {
   EXPECT_TRUE(Templates[1]->empty());
   EXPECT_EQ(w.MemoFor(0).Text(), CppForTMyItem);
   EXPECT_TRUE(w.MemoFor(1).Text().isEmpty());
+  // Copying the empty tab copies nothing: the clipboard keeps what it held.
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  w.PageControl1->setCurrentIndex(1);
+  w.Button1->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+  w.PageControl1->setCurrentIndex(0);
+  w.Button1->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), CppForTMyItem);
 }
 
 TEST_F(WindowTest, TemplatesLiveAsLongAsTheWindow) {
