@@ -128,6 +128,20 @@ TEST_F(WindowTest, MouseClickIntoTheEditBoxSelectsNothing) {
   EXPECT_FALSE(w.Edit1->hasSelectedText());
 }
 
+// Coming back to the window finds the edit box as it was left: the focus
+// never left it, so it is no entry.
+TEST_F(WindowTest, ReactivatingTheWindowSelectsNothing) {
+  TForm1& w = Open();
+  ASSERT_EQ(QApplication::focusWidget(), w.Edit1);
+  w.Edit1->deselect();
+  QWidget other;
+  ASSERT_TRUE(ShowActive(other));
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_EQ(QApplication::focusWidget(), w.Edit1);
+  EXPECT_FALSE(w.Edit1->hasSelectedText());
+}
+
 TEST_F(WindowTest, CtrlTabSwitchesTabsFromTheTabsAndFromAMemo) {
   TForm1& w = Open();
   for (QWidget* start :
