@@ -92,7 +92,8 @@ type_name() {
   for attempt in 1 2 3; do
     [ "$attempt" -gt 1 ] && echo "typing \"$1\" again (attempt $attempt)" >&2
     keys Home shift+End
-    xdotool type --delay 60 "$1"
+    # xdotool reads TEXT in the locale's encoding; a machine may have none.
+    LC_ALL=C.UTF-8 xdotool type --delay 60 "$1"
     field_is() { [ "$(form_field "$1")" = "$2" ]; }
     wait_until 5 field_is edit "$1" && return 0
   done
