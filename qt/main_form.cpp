@@ -92,21 +92,14 @@ TForm1::TForm1(QWidget* owner)
   setTabOrder(chain.back(), chain.front());
   setTabOrder(chain[0], chain[1]);
 
-  const tcollection::form::ScaleRatio ratio = tcollection::ScaleForm(this, screenDpi);
-  // Below this the controls would overlap, or the pages lose their tabs.
-  setMinimumSize(tcollection::ToQSize(tcollection::form::MinimumClientSize(
-      ratio, [this](const tcollection::form::ControlDesign& control) {
-        return control.kind == tcollection::form::ControlKind::PageControl
-                   ? tcollection::FromQSize(PageControl1->minimumSizeHint())
-                   : tcollection::form::Size{1, 1};
-      })));
+  ratio_ = tcollection::ScaleForm(this, screenDpi);
   new tcollection::AnchorLayout(this);
   new tcollection::FormKeyboard(this, {.edit = Edit1,
                                        .pages = PageControl1,
                                        .memos = {Memo1, Memo2},
                                        .buttons = {Button1, Button2},
                                        .cancel = Button2});
-  new tcollection::WindowPlacement(this, ratio);
+  new tcollection::WindowPlacement(this, ratio_);
 
   // Focus and selection are settled before the window first shows, in case
   // it is never activated.
@@ -141,6 +134,16 @@ void TForm1::showEvent(QShowEvent* event) {
   // when it is restored.
   if (event->spontaneous() || shown_) return;
   shown_ = true;
+  // Below this the controls would overlap, or the pages lose their tabs.
+  // Asked once they are polished, as they are for their first show anyway.
+  const tcollection::form::Size pagesLeast =
+      tcollection::FromQSize(PageControl1->minimumSizeHint());
+  setMinimumSize(tcollection::ToQSize(tcollection::form::MinimumClientSize(
+      ratio_, [pagesLeast](const tcollection::form::ControlDesign& control) {
+        return control.kind == tcollection::form::ControlKind::PageControl
+                   ? pagesLeast
+                   : tcollection::form::Size{1, 1};
+      })));
   tcollection::RunHandler([this] { FormShow(this); });
 }
 

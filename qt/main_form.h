@@ -17,6 +17,7 @@
 
 #include "memo.h"
 #include "tcollection/form/regeneration.h"
+#include "tcollection/form/scaling.h"
 #include "tcollection/generator.h"
 #include "text_codec.h"
 
@@ -99,6 +100,8 @@ class TForm1 : public QWidget {
     std::optional<std::ptrdiff_t> placeholders;
   };
   std::array<RenderedFor, 2> rendered_;
+  // What the design's rule scaled the controls by on this screen.
+  tcollection::form::ScaleRatio ratio_;
   tcollection::form::RegenerationScheduler scheduler_;
   tcollection::form::RegenerationFailures failures_;
   Renderer render_;

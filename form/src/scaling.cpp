@@ -7,19 +7,25 @@ namespace tcollection::form {
 
 namespace {
 
-std::vector<const ControlDesign*> WindowControls() {
-  std::vector<const ControlDesign*> controls;
-  for (const ControlDesign& control : Controls()) {
-    if (control.parent.empty()) controls.push_back(&control);
-  }
+// The controls that lie on the window itself, found once.
+const std::vector<const ControlDesign*>& WindowControls() {
+  static const std::vector<const ControlDesign*> controls = [] {
+    std::vector<const ControlDesign*> found;
+    for (const ControlDesign& control : Controls()) {
+      if (control.parent.empty()) found.push_back(&control);
+    }
+    return found;
+  }();
   return controls;
 }
 
 }  // namespace
 
 bool LayoutFits(ScaleRatio ratio, Size client, const LeastSize& leastSize) {
-  const std::vector<const ControlDesign*> controls = WindowControls();
-  std::vector<Rect> placed;
+  const std::vector<const ControlDesign*>& controls = WindowControls();
+  // Asked for every extent of a search: the storage is kept between calls.
+  thread_local std::vector<Rect> placed;
+  placed.clear();
   for (const ControlDesign* control : controls) {
     const Rect r = PlacedBounds(*control, ratio, client);
     const Size least = leastSize ? leastSize(*control) : Size{1, 1};
