@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "tcollection/standard_streams.h"
 
@@ -21,7 +21,8 @@ constexpr int ReportFd = 20;
 std::string Describe(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0) return "closed";
-  struct stat st {}, null {};
+  struct stat st{};
+  struct stat null{};
   if (::fstat(fd, &st) != 0 || ::stat("/dev/null", &null) != 0) return "unknown";
   std::string what = S_ISCHR(st.st_mode) && st.st_rdev == null.st_rdev ? "null"
                      : S_ISFIFO(st.st_mode)                            ? "pipe"

@@ -205,7 +205,9 @@ Passed PassToKeeper(const QString& keeper, const QByteArray& utf8, xcb_window_t 
   bool timedOut = false;
   const QByteArray ready = ReceiveLine(ours.Get(), Clock::now() + StartUpLimit, timedOut);
   if (ready != handover::Ready) {
-    if (timedOut) return Failed("it did not start within " + QByteArray::number(StartUpLimit.count()) + " s");
+    if (timedOut) {
+      return Failed("it did not start within " + QByteArray::number(StartUpLimit.count()) + " s");
+    }
     return Answer(ready, false, "it ended before it was ready");
   }
 
@@ -213,7 +215,8 @@ Passed PassToKeeper(const QString& keeper, const QByteArray& utf8, xcb_window_t 
     case Sent::All:
       break;
     case Sent::Stalled:
-      return Failed("it took none of the text for " + QByteArray::number(StallLimit.count()) + " s");
+      return Failed("it took none of the text for " + QByteArray::number(StallLimit.count()) +
+                    " s");
     case Sent::Refused:
       // It stopped reading and went: its reason is already on the way.
       return Answer(ReceiveLine(ours.Get(), Clock::now() + StallLimit, timedOut), timedOut,

@@ -140,7 +140,7 @@ slow_keeper() {
 }
 # A keeper slow to start and slower to read: the whole takes longer than a
 # limit on the transfer would have allowed.
-slow_keeper slow 'sleep 3
+slow_keeper slow 'sleep 1
 exec "$real" "$@" < <(perl -e '"'"'while (sysread(STDIN, $b, 65536)) { syswrite(STDOUT, $b); select(undef, undef, undef, 0.3) }'"'"')'
 # A keeper that never gets ready: it only waits for the end of its input.
 slow_keeper stuck 'exec cat >/dev/null'
