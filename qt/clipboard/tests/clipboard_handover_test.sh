@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # A copy stays pasteable after the program that made it has exited, on a
-# private Xvfb display without a clipboard manager.
-# Usage: clipboard_handover_test.sh KEEPER PROBE FAKE_MANAGER X11_SESSION_SH
+# private Xvfb display without a clipboard manager. GROUP is one of
+#   keeper    the keeper alone: what it takes, when it leaves
+#   handover  a program's copy handed over at exit, or rightly not
+#   slow      keepers slow to start, slow to read, or given part of the text
+# Usage: clipboard_handover_test.sh GROUP KEEPER PROBE FAKE_MANAGER X11_SESSION_SH
 set -uo pipefail
-keeper="$1"
-probe="$2"
-fake_manager="$3"
-source "$4"
+group="$1"
+keeper="$2"
+probe="$3"
+fake_manager="$4"
+source "$5"
 
 need_tool xclip xclip
 start_xvfb
@@ -15,6 +19,10 @@ dir="$X11_SESSION_DIR"
 # A leading byte-order mark, CR LF line ends and UTF-8 Cyrillic must arrive
 # byte for byte.
 printf '\xef\xbb\xbfclass TMyItem\r\n{\r\n    // строка\r\n};\r\n' >"$dir/text"
+# Several times a socket buffer and above X's single-request size, so both
+# the hand-over and the paste go in pieces.
+cp "$dir/text" "$dir/large"
+for _ in $(seq 15); do cat "$dir/large" "$dir/large" >"$dir/large.2" && mv "$dir/large.2" "$dir/large"; done
 
 keepers() { pids_on_display tcollection-kee; }
 no_keeper() { [ -z "$(keepers)" ]; }
@@ -22,113 +30,6 @@ take_clipboard() { printf '%s' "$1" | timeout 10 xclip -selection clipboard -i; 
 text_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 clipboard_holds() { [ "$(clipboard_hex 2>/dev/null)" = "$(text_hex "$1")" ]; }
 clipboard_holds_file() { [ "$(clipboard_hex 2>/dev/null)" = "$(file_hex "$1")" ]; }
-
-echo "== the keeper holds stdin's text until another program copies"
-"$keeper" <"$dir/text" >"$dir/keeper.out" 2>"$dir/keeper.err" &
-pid=$!
-own_pid "$pid"
-wait_until 10 grep -qx ok "$dir/keeper.out" || fail "keeper did not report ok: $(cat "$dir/keeper.err")"
-for target in UTF8_STRING text/plain; do
-  [ "$(clipboard_hex "$target")" = "$(file_hex "$dir/text")" ] || fail "$target differs from the text handed over"
-done
-take_clipboard replaced
-wait_exit 10 "$pid" || fail "keeper still running after another program took the clipboard"
-[ "$EXIT_STATUS" -eq 0 ] || fail "keeper exited with $EXIT_STATUS"
-[ "$(clipboard_hex)" = "$(printf replaced | od -An -v -tx1 | tr -d ' \n')" ] || fail "the newer copy was disturbed"
-
-echo "== the keeper takes only a text of the length announced"
-for input in short long; do
-  if [ "$input" = short ]; then length=$(($(stat -c %s "$dir/text") + 1)); else length=3; fi
-  "$keeper" --length "$length" <"$dir/text" >"$dir/keeper.out" 2>"$dir/keeper.err"
-  status=$?
-  [ "$status" -eq 1 ] || fail "$input text: keeper exited with $status"
-  grep -qx 'error: the text .*' "$dir/keeper.out" || fail "$input text: keeper said: $(cat "$dir/keeper.out")"
-  grep -qx ok "$dir/keeper.out" && fail "$input text: keeper took it"
-  clipboard_holds replaced || fail "$input text: the clipboard changed"
-done
-
-echo "== the keeper outlives a reader of its answers that has gone"
-# Framed, it waits for the text after "ready": the reader goes in between,
-# so that "ok" meets a pipe nobody reads.
-mkfifo "$dir/keeper.in" "$dir/keeper.answers"
-"$keeper" --length "$(stat -c %s "$dir/text")" <"$dir/keeper.in" >"$dir/keeper.answers" 2>"$dir/keeper.err" &
-pid=$!
-own_pid "$pid"
-exec 6>"$dir/keeper.in" 7<"$dir/keeper.answers"
-read -r -t 20 line <&7 || fail "keeper said nothing: $(cat "$dir/keeper.err")"
-[ "$line" = ready ] || fail "keeper said $line instead of ready"
-exec 7<&-
-cat "$dir/text" >&6
-exec 6>&-
-wait_until 10 clipboard_holds_file "$dir/text" || fail "the keeper did not take the text: $(cat "$dir/keeper.err")"
-kill -0 "$pid" 2>/dev/null || fail "the keeper died after its answer found no reader"
-take_clipboard replaced
-wait_exit 10 "$pid" || fail "keeper still running after another program took the clipboard"
-
-echo "== the keeper leaves a newer copy alone"
-"$keeper" --from 0x1 <"$dir/text" >"$dir/keeper.out" 2>"$dir/keeper.err" &
-pid=$!
-own_pid "$pid"
-wait_exit 10 "$pid" || fail "keeper hangs when another program owns the clipboard"
-[ "$EXIT_STATUS" -ne 0 ] || fail "keeper reported success over a newer copy"
-[ "$(clipboard_hex)" = "$(printf replaced | od -An -v -tx1 | tr -d ' \n')" ] || fail "keeper overwrote a newer copy"
-
-echo "== a copy survives the exit of the program that made it"
-for size in small large; do
-  text="$dir/text"
-  if [ "$size" = large ]; then
-    # Several times a socket buffer and above X's single-request size, so
-    # both the hand-over and the paste go in pieces.
-    text="$dir/large"
-    cp "$dir/text" "$text"
-    for _ in $(seq 15); do cat "$text" "$text" >"$text.2" && mv "$text.2" "$text"; done
-  fi
-  out="$(timeout 20 "$probe" "$text")"
-  status=$?
-  [ "$status" -eq 0 ] || fail "$size: the program exited with $status"
-  [ "$out" = ToKeeper ] || fail "$size: hand-over gave $out"
-  [ "$(clipboard_hex)" = "$(file_hex "$text")" ] || fail "$size: pasted text differs after exit"
-  [ "$(keepers | wc -l)" -eq 1 ] || fail "$size: expected one keeper, found: $(keepers)"
-done
-take_clipboard replaced
-wait_until 10 no_keeper || fail "keeper still running after another program took the clipboard"
-
-echo "== nothing to hand over when we own nothing"
-out="$(timeout 20 "$probe")" || fail "probe without a copy failed"
-[ "$out" = NotOwned ] || fail "without a copy, hand-over gave $out"
-no_keeper || fail "a keeper was started without a copy"
-
-echo "== a newer copy made elsewhere before we leave is left alone"
-mkfifo "$dir/probe.in"
-"$probe" "$dir/text" --pause <"$dir/probe.in" >"$dir/probe.out" &
-pid=$!
-own_pid "$pid"
-exec 5>"$dir/probe.in"
-wait_until 10 grep -qx copied "$dir/probe.out" || fail "probe did not copy"
-take_clipboard newer
-# xclip's own process may take the clipboard only after the one we started
-# has exited; we leave once it is there, as a user pastes once it is.
-wait_until 10 clipboard_holds newer || fail "xclip did not take the clipboard"
-echo >&5
-exec 5>&-
-wait_exit 20 "$pid" || fail "probe hangs after a newer copy"
-[ "$(tail -n 1 "$dir/probe.out")" = NotOwned ] || fail "after a newer copy, hand-over gave $(tail -n 1 "$dir/probe.out")"
-no_keeper || fail "a keeper was started for a replaced copy"
-[ "$(clipboard_hex)" = "$(printf newer | od -An -v -tx1 | tr -d ' \n')" ] || fail "the newer copy was disturbed"
-
-echo "== other platforms are left to themselves"
-out="$(QT_QPA_PLATFORM=offscreen timeout 20 "$probe" "$dir/text")" || fail "probe on offscreen failed"
-[ "$out" = NotX11 ] || fail "on offscreen, hand-over gave $out"
-no_keeper || fail "a keeper was started off X11"
-
-echo "== a missing keeper costs the copy, not the exit"
-mkdir "$dir/alone"
-cp "$probe" "$dir/alone/"
-out="$(timeout 20 "$dir/alone/$(basename "$probe")" "$dir/text" 2>"$dir/probe.err")"
-status=$?
-[ "$status" -eq 0 ] || fail "without a keeper the program exited with $status"
-[ "$out" = KeeperFailed ] || fail "without a keeper, hand-over gave $out"
-grep -q 'tcollection-keep-clipboard not found' "$dir/probe.err" || fail "no warning without a keeper"
 
 # slow_keeper NAME BODY: a copy of the probe with a stand-in for the keeper
 # beside it, a script running BODY with $real the real keeper.
@@ -138,49 +39,162 @@ slow_keeper() {
   printf '#!/usr/bin/env bash\nreal=%q\n%s\n' "$keeper" "$2" >"$dir/$1/tcollection-keep-clipboard"
   chmod +x "$dir/$1/tcollection-keep-clipboard"
 }
-# A keeper slow to start and slower to read: the whole takes longer than a
-# limit on the transfer would have allowed.
-slow_keeper slow 'sleep 1
-exec "$real" "$@" < <(perl -e '"'"'while (sysread(STDIN, $b, 65536)) { syswrite(STDOUT, $b); select(undef, undef, undef, 0.3) }'"'"')'
-# A keeper that never gets ready: it only waits for the end of its input.
-slow_keeper stuck 'exec cat >/dev/null'
-# A keeper given only the start of the text.
-slow_keeper cut 'exec "$real" "$@" < <(head -c 1000)'
-large_size="$(stat -c %s "$dir/large")"
-for name in slow stuck cut; do
-  echo "== a $name keeper: the copy arrives whole, or the program says in one line it could not keep it"
-  out="$(timeout 90 "$dir/$name/$(basename "$probe")" "$dir/large" 2>"$dir/$name.err")"
-  status=$?
-  [ "$status" -eq 0 ] || fail "$name keeper: the program exited with $status"
-  warnings="$(grep -c 'will not stay on the clipboard' "$dir/$name.err")"
-  case "$name" in
-    slow)
-      [ "$out" = ToKeeper ] || fail "slow keeper: hand-over gave $out: $(cat "$dir/$name.err")"
-      [ "$warnings" -eq 0 ] || fail "slow keeper: a warning although it kept the copy: $(cat "$dir/$name.err")"
-      clipboard_holds_file "$dir/large" || fail "slow keeper: pasted text differs after exit"
-      take_clipboard replaced
-      wait_until 10 no_keeper || fail "slow keeper: still running after another program took the clipboard"
-      continue
-      ;;
-    stuck) reason="it did not start within 10 s" ;;
-    cut) reason="the text ended after 1000 of $large_size bytes" ;;
-  esac
-  [ "$out" = KeeperFailed ] || fail "$name keeper: hand-over gave $out"
-  [ "$warnings" -eq 1 ] || fail "$name keeper: expected one warning, got: $(cat "$dir/$name.err")"
-  grep -qxF "The copied text will not stay on the clipboard after exit: tcollection-keep-clipboard did not take it: $reason" \
-    "$dir/$name.err" || fail "$name keeper: the program said: $(cat "$dir/$name.err")"
-  wait_until 10 no_keeper || fail "$name keeper: a keeper is left running"
-done
 
-echo "== with a clipboard manager, the keeper stays out of it"
-mkfifo "$dir/manager.in"
-"$fake_manager" <"$dir/manager.in" >"$dir/manager.out" &
-own_pid $!
-exec 4>"$dir/manager.in"
-wait_until 10 grep -qx ok "$dir/manager.out" || fail "fake clipboard manager did not start"
-out="$(timeout 20 "$probe" "$dir/text")" || fail "probe with a manager failed"
-[ "$out" = ManagerPresent ] || fail "with a manager, hand-over gave $out"
-no_keeper || fail "a keeper was started although a manager was present"
-exec 4>&-
+group_keeper() {
+  echo "== the keeper holds stdin's text until another program copies"
+  "$keeper" <"$dir/text" >"$dir/keeper.out" 2>"$dir/keeper.err" &
+  pid=$!
+  own_pid "$pid"
+  wait_until 10 grep -qx ok "$dir/keeper.out" || fail "keeper did not report ok: $(cat "$dir/keeper.err")"
+  for target in UTF8_STRING text/plain; do
+    [ "$(clipboard_hex "$target")" = "$(file_hex "$dir/text")" ] || fail "$target differs from the text handed over"
+  done
+  take_clipboard replaced
+  wait_exit 10 "$pid" || fail "keeper still running after another program took the clipboard"
+  [ "$EXIT_STATUS" -eq 0 ] || fail "keeper exited with $EXIT_STATUS"
+  [ "$(clipboard_hex)" = "$(printf replaced | od -An -v -tx1 | tr -d ' \n')" ] || fail "the newer copy was disturbed"
+
+  echo "== the keeper takes only a text of the length announced"
+  for input in short long; do
+    if [ "$input" = short ]; then length=$(($(stat -c %s "$dir/text") + 1)); else length=3; fi
+    "$keeper" --length "$length" <"$dir/text" >"$dir/keeper.out" 2>"$dir/keeper.err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "$input text: keeper exited with $status"
+    grep -qx 'error: the text .*' "$dir/keeper.out" || fail "$input text: keeper said: $(cat "$dir/keeper.out")"
+    grep -qx ok "$dir/keeper.out" && fail "$input text: keeper took it"
+    clipboard_holds replaced || fail "$input text: the clipboard changed"
+  done
+
+  echo "== the keeper outlives a reader of its answers that has gone"
+  # Framed, it waits for the text after "ready": the reader goes in between,
+  # so that "ok" meets a pipe nobody reads.
+  mkfifo "$dir/keeper.in" "$dir/keeper.answers"
+  "$keeper" --length "$(stat -c %s "$dir/text")" <"$dir/keeper.in" >"$dir/keeper.answers" 2>"$dir/keeper.err" &
+  pid=$!
+  own_pid "$pid"
+  exec 6>"$dir/keeper.in" 7<"$dir/keeper.answers"
+  read -r -t 20 line <&7 || fail "keeper said nothing: $(cat "$dir/keeper.err")"
+  [ "$line" = ready ] || fail "keeper said $line instead of ready"
+  exec 7<&-
+  cat "$dir/text" >&6
+  exec 6>&-
+  wait_until 10 clipboard_holds_file "$dir/text" || fail "the keeper did not take the text: $(cat "$dir/keeper.err")"
+  kill -0 "$pid" 2>/dev/null || fail "the keeper died after its answer found no reader"
+  take_clipboard replaced
+  wait_exit 10 "$pid" || fail "keeper still running after another program took the clipboard"
+
+  echo "== the keeper leaves a newer copy alone"
+  "$keeper" --from 0x1 <"$dir/text" >"$dir/keeper.out" 2>"$dir/keeper.err" &
+  pid=$!
+  own_pid "$pid"
+  wait_exit 10 "$pid" || fail "keeper hangs when another program owns the clipboard"
+  [ "$EXIT_STATUS" -ne 0 ] || fail "keeper reported success over a newer copy"
+  [ "$(clipboard_hex)" = "$(printf replaced | od -An -v -tx1 | tr -d ' \n')" ] || fail "keeper overwrote a newer copy"
+}
+
+group_handover() {
+  echo "== a copy survives the exit of the program that made it"
+  for size in small large; do
+    text="$dir/text"
+    [ "$size" = large ] && text="$dir/large"
+    out="$(timeout 20 "$probe" "$text")"
+    status=$?
+    [ "$status" -eq 0 ] || fail "$size: the program exited with $status"
+    [ "$out" = ToKeeper ] || fail "$size: hand-over gave $out"
+    [ "$(clipboard_hex)" = "$(file_hex "$text")" ] || fail "$size: pasted text differs after exit"
+    [ "$(keepers | wc -l)" -eq 1 ] || fail "$size: expected one keeper, found: $(keepers)"
+  done
+  take_clipboard replaced
+  wait_until 10 no_keeper || fail "keeper still running after another program took the clipboard"
+
+  echo "== nothing to hand over when we own nothing"
+  out="$(timeout 20 "$probe")" || fail "probe without a copy failed"
+  [ "$out" = NotOwned ] || fail "without a copy, hand-over gave $out"
+  no_keeper || fail "a keeper was started without a copy"
+
+  echo "== a newer copy made elsewhere before we leave is left alone"
+  mkfifo "$dir/probe.in"
+  "$probe" "$dir/text" --pause <"$dir/probe.in" >"$dir/probe.out" &
+  pid=$!
+  own_pid "$pid"
+  exec 5>"$dir/probe.in"
+  wait_until 10 grep -qx copied "$dir/probe.out" || fail "probe did not copy"
+  take_clipboard newer
+  # xclip's own process may take the clipboard only after the one we started
+  # has exited; we leave once it is there, as a user pastes once it is.
+  wait_until 10 clipboard_holds newer || fail "xclip did not take the clipboard"
+  echo >&5
+  exec 5>&-
+  wait_exit 20 "$pid" || fail "probe hangs after a newer copy"
+  [ "$(tail -n 1 "$dir/probe.out")" = NotOwned ] || fail "after a newer copy, hand-over gave $(tail -n 1 "$dir/probe.out")"
+  no_keeper || fail "a keeper was started for a replaced copy"
+  [ "$(clipboard_hex)" = "$(printf newer | od -An -v -tx1 | tr -d ' \n')" ] || fail "the newer copy was disturbed"
+
+  echo "== other platforms are left to themselves"
+  out="$(QT_QPA_PLATFORM=offscreen timeout 20 "$probe" "$dir/text")" || fail "probe on offscreen failed"
+  [ "$out" = NotX11 ] || fail "on offscreen, hand-over gave $out"
+  no_keeper || fail "a keeper was started off X11"
+
+  echo "== a missing keeper costs the copy, not the exit"
+  mkdir "$dir/alone"
+  cp "$probe" "$dir/alone/"
+  out="$(timeout 20 "$dir/alone/$(basename "$probe")" "$dir/text" 2>"$dir/probe.err")"
+  status=$?
+  [ "$status" -eq 0 ] || fail "without a keeper the program exited with $status"
+  [ "$out" = KeeperFailed ] || fail "without a keeper, hand-over gave $out"
+  grep -q 'tcollection-keep-clipboard not found' "$dir/probe.err" || fail "no warning without a keeper"
+
+  echo "== with a clipboard manager, the keeper stays out of it"
+  mkfifo "$dir/manager.in"
+  "$fake_manager" <"$dir/manager.in" >"$dir/manager.out" &
+  own_pid $!
+  exec 4>"$dir/manager.in"
+  wait_until 10 grep -qx ok "$dir/manager.out" || fail "fake clipboard manager did not start"
+  out="$(timeout 20 "$probe" "$dir/text")" || fail "probe with a manager failed"
+  [ "$out" = ManagerPresent ] || fail "with a manager, hand-over gave $out"
+  no_keeper || fail "a keeper was started although a manager was present"
+  exec 4>&-
+}
+
+group_slow() {
+  # A keeper slow to start and slower to read: the whole takes longer than a
+  # limit on the transfer would have allowed.
+  slow_keeper slow 'sleep 1
+  exec "$real" "$@" < <(perl -e '"'"'while (sysread(STDIN, $b, 65536)) { syswrite(STDOUT, $b); select(undef, undef, undef, 0.3) }'"'"')'
+  # A keeper that never gets ready: it only waits for the end of its input.
+  slow_keeper stuck 'exec cat >/dev/null'
+  # A keeper given only the start of the text.
+  slow_keeper cut 'exec "$real" "$@" < <(head -c 1000)'
+  large_size="$(stat -c %s "$dir/large")"
+  for name in slow stuck cut; do
+    echo "== a $name keeper: the copy arrives whole, or the program says in one line it could not keep it"
+    out="$(timeout 90 "$dir/$name/$(basename "$probe")" "$dir/large" 2>"$dir/$name.err")"
+    status=$?
+    [ "$status" -eq 0 ] || fail "$name keeper: the program exited with $status"
+    warnings="$(grep -c 'will not stay on the clipboard' "$dir/$name.err")"
+    case "$name" in
+      slow)
+        [ "$out" = ToKeeper ] || fail "slow keeper: hand-over gave $out: $(cat "$dir/$name.err")"
+        [ "$warnings" -eq 0 ] || fail "slow keeper: a warning although it kept the copy: $(cat "$dir/$name.err")"
+        clipboard_holds_file "$dir/large" || fail "slow keeper: pasted text differs after exit"
+        take_clipboard replaced
+        wait_until 10 no_keeper || fail "slow keeper: still running after another program took the clipboard"
+        continue
+        ;;
+      stuck) reason="it did not start within 10 s" ;;
+      cut) reason="the text ended after 1000 of $large_size bytes" ;;
+    esac
+    [ "$out" = KeeperFailed ] || fail "$name keeper: hand-over gave $out"
+    [ "$warnings" -eq 1 ] || fail "$name keeper: expected one warning, got: $(cat "$dir/$name.err")"
+    grep -qxF "The copied text will not stay on the clipboard after exit: tcollection-keep-clipboard did not take it: $reason" \
+      "$dir/$name.err" || fail "$name keeper: the program said: $(cat "$dir/$name.err")"
+    wait_until 10 no_keeper || fail "$name keeper: a keeper is left running"
+  done
+}
+
+case "$group" in
+  keeper | handover | slow) "group_$group" ;;
+  *) fail "unknown group $group" ;;
+esac
 
 echo "PASS"
