@@ -21,16 +21,19 @@ constexpr int ReportFd = 20;
 std::string Describe(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0) return "closed";
-  struct stat st{};
-  struct stat null{};
+  struct stat st {};
+  struct stat null {};
   if (::fstat(fd, &st) != 0 || ::stat("/dev/null", &null) != 0) return "unknown";
   std::string what = S_ISCHR(st.st_mode) && st.st_rdev == null.st_rdev ? "null"
                      : S_ISFIFO(st.st_mode)                            ? "pipe"
                                                                        : "other";
   switch (flags & O_ACCMODE) {
-    case O_RDONLY: return what + " r";
-    case O_WRONLY: return what + " w";
-    default: return what + " rw";
+    case O_RDONLY:
+      return what + " r";
+    case O_WRONLY:
+      return what + " w";
+    default:
+      return what + " rw";
   }
 }
 
@@ -92,6 +95,7 @@ TEST(EnsureStandardStreams, FillsEachClosedStreamFromDevNullAndLeavesOpenOnesAlo
     std::vector<int> closed;
     std::string expected;
   };
+  // clang-format off
   const Case cases[] = {
       {{}, "0: pipe r, 1: pipe w, 2: pipe w"},
       {{0}, "0: null r, 1: pipe w, 2: pipe w"},
@@ -101,6 +105,7 @@ TEST(EnsureStandardStreams, FillsEachClosedStreamFromDevNullAndLeavesOpenOnesAlo
       {{1, 2}, "0: pipe r, 1: null w, 2: null w"},
       {{0, 1, 2}, "0: null r, 1: null w, 2: null w"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::string name;
     for (int fd : c.closed) name += std::to_string(fd) + ' ';

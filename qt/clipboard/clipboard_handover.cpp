@@ -149,11 +149,11 @@ bool SpawnKeeper(const QByteArray& keeper, const QByteArray& owner, const QByteA
 
   bool started = false;
   if (prepared) {
+    // posix_spawn takes the arguments as char*, and leaves them alone.
+    auto arg = [](const QByteArray& text) { return const_cast<char*>(text.constData()); };
     char fromOption[] = "--from";
     char lengthOption[] = "--length";
-    char* argv[] = {const_cast<char*>(keeper.constData()), fromOption,
-                    const_cast<char*>(owner.constData()), lengthOption,
-                    const_cast<char*>(length.constData()), nullptr};
+    char* argv[] = {arg(keeper), fromOption, arg(owner), lengthOption, arg(length), nullptr};
     pid_t pid = 0;
     started = posix_spawn(&pid, keeper.constData(), &actions, &attributes, argv, environ) == 0;
   }

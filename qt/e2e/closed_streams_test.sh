@@ -8,7 +8,9 @@ set -uo pipefail
 PROGRAM="$(realpath "$1")"
 keeper="$2"
 gen="$3"
+# shellcheck source=x11_session.sh
 source "$4"
+# shellcheck source=program_driver.sh
 source "$(dirname "$0")/program_driver.sh"
 
 need_tool xdotool xdotool
@@ -62,7 +64,9 @@ window_case() {
   wait_until 10 no_keeper || fail "$name: the keeper stayed after another program copied"
 }
 
-# Runs its arguments with descriptor N closed: closed N COMMAND...
+# Runs its arguments with descriptor N closed: closed N COMMAND... (the
+# command line is for the inner shell to expand).
+# shellcheck disable=SC2016
 closed=(bash -c 'fd="$1"; shift; eval "exec \"\$@\" $fd>&-"' closed)
 
 built="$PROGRAM"

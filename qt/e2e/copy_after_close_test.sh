@@ -5,6 +5,7 @@
 # Usage: copy_after_close_test.sh TCOLLECTION X11_SESSION_SH
 set -uo pipefail
 program="$(realpath "$1")"
+# shellcheck source=x11_session.sh
 source "$2"
 
 need_tool xdotool xdotool
@@ -59,10 +60,13 @@ run_case() {
 
   # The name box has the focus with its text selected, so typing replaces it.
   xdotool type --delay 20 TFooItem
-  local step
+  local step keys
   for step in "$@"; do
     case "$step" in
-      key:*) xdotool key --delay 50 ${step#key:} ;;
+      key:*)
+        read -ra keys <<<"${step#key:}"
+        xdotool key --delay 50 "${keys[@]}"
+        ;;
       # Button1 sits at 336, 24 with 75 x 23 pixels in the window.
       copy) xdotool mousemove --window "$window" 373 35 click 1 ;;
     esac

@@ -10,6 +10,7 @@ group="$1"
 keeper="$2"
 probe="$3"
 fake_manager="$4"
+# shellcheck source=../../e2e/x11_session.sh
 source "$5"
 
 need_tool xclip xclip
@@ -157,14 +158,17 @@ group_handover() {
 }
 
 group_slow() {
-  # A keeper slow to start and slower to read: the whole takes longer than a
-  # limit on the transfer would have allowed.
-  slow_keeper slow 'sleep 1
-  exec "$real" "$@" < <(perl -e '"'"'while (sysread(STDIN, $b, 65536)) { syswrite(STDOUT, $b); select(undef, undef, undef, 0.3) }'"'"')'
-  # A keeper that never gets ready: it only waits for the end of its input.
-  slow_keeper stuck 'exec cat >/dev/null'
-  # A keeper given only the start of the text.
-  slow_keeper cut 'exec "$real" "$@" < <(head -c 1000)'
+  # The stand-ins' scripts are expanded when they run, not here.
+  # shellcheck disable=SC2016
+  {
+    # A keeper slow to start and slower to read: the whole takes longer than a
+    # limit on the transfer would have allowed.
+    slow_keeper slow 'sleep 1; exec "$real" "$@" < <(perl -e '"'"'while (sysread(STDIN, $b, 65536)) { syswrite(STDOUT, $b); select(undef, undef, undef, 0.3) }'"'"')'
+    # A keeper that never gets ready: it only waits for the end of its input.
+    slow_keeper stuck 'exec cat >/dev/null'
+    # A keeper given only the start of the text.
+    slow_keeper cut 'exec "$real" "$@" < <(head -c 1000)'
+  }
   large_size="$(stat -c %s "$dir/large")"
   for name in slow stuck cut; do
     echo "== a $name keeper: the copy arrives whole, or the program says in one line it could not keep it"
