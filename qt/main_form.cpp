@@ -49,12 +49,10 @@ TForm1::TForm1(QWidget* owner)
     : QWidget(owner),
       ui_(std::make_unique<Ui::TForm1>()),
       scheduler_([this] { RegenerateBoth(); },
-                 [this] {
-                   QMetaObject::invokeMethod(
-                       this,
-                       [this] { tcollection::RunHandler([this] { scheduler_.RunPending(); }); },
-                       Qt::QueuedConnection);
-                 }) {
+                 [this] { turn_.start(0); }) {
+  turn_.setSingleShot(true);
+  connect(&turn_, &QTimer::timeout, this,
+          [this] { tcollection::RunHandler([this] { scheduler_.RunPending(); }); });
   Form1 = this;
   const int screenDpi = tcollection::ScreenDpi();
   ui_->setupUi(this);
