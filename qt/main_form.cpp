@@ -49,10 +49,12 @@ TForm1::TForm1(QWidget* owner)
     : QWidget(owner),
       ui_(std::make_unique<Ui::TForm1>()),
       scheduler_([this] { RegenerateBoth(); },
-                 [this] { turn_.start(0); }) {
-  turn_.setSingleShot(true);
-  connect(&turn_, &QTimer::timeout, this,
-          [this] { tcollection::RunHandler([this] { scheduler_.RunPending(); }); });
+                 [this] {
+                   QMetaObject::invokeMethod(
+                       this,
+                       [this] { tcollection::RunHandler([this] { scheduler_.RunPending(); }); },
+                       Qt::QueuedConnection);
+                 }) {
   Form1 = this;
   const int screenDpi = tcollection::ScreenDpi();
   ui_->setupUi(this);

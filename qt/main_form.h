@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <chrono>
@@ -103,10 +102,6 @@ class TForm1 : public QWidget {
   std::array<RenderedFor, 2> rendered_;
   // What the design's rule scaled the controls by on this screen.
   tcollection::form::ScaleRatio ratio_;
-  // The scheduler's turn of the event loop: a zero timer, which Qt's loop
-  // runs once it has handled the input it already holds, so that keys
-  // arriving together are all folded into the regeneration it runs.
-  QTimer turn_;
   tcollection::form::RegenerationScheduler scheduler_;
   tcollection::form::RegenerationFailures failures_;
   Renderer render_;
