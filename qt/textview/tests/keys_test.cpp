@@ -26,11 +26,7 @@ TEST(TextViewKeys, EscapeAndEnterStayInTheView) {
   int shortcutFired = 0;
   QShortcut escape(QKeySequence(Qt::Key_Escape), &parent);
   QObject::connect(&escape, &QShortcut::activated, [&] { ++shortcutFired; });
-  parent.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
-  parent.activateWindow();
-  view->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }));
+  ASSERT_TRUE(ShowActive(parent, view));
   for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
     QTest::keyClick(parent.windowHandle(), key);
   }
@@ -50,11 +46,7 @@ TEST(TextViewKeys, TabMovesTheFocusOnAndBack) {
   layout->addWidget(view);
   layout->addWidget(after);
   view->SetText("x\r\n");
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.activateWindow();
-  view->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }));
+  ASSERT_TRUE(ShowActive(window, view));
   QTest::keyClick(view, Qt::Key_Tab);
   EXPECT_TRUE(after->hasFocus());
   view->setFocus();
@@ -69,11 +61,7 @@ TEST(TextViewKeys, CtrlTabReachesTheTabWidgetAround) {
   auto* second = new TextView;
   tabs.addTab(first, "cpp");
   tabs.addTab(second, "h");
-  tabs.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
-  tabs.activateWindow();
-  first->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus(); }));
+  ASSERT_TRUE(ShowActive(tabs, first));
   QTest::keyClick(tabs.windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(tabs.currentIndex(), 1);
   second->setFocus();

@@ -1,6 +1,7 @@
 // What the view's tests share: a shown, focused view and text makers.
 #pragma once
 
+#include "shown_window.h"
 #include "textview.h"
 
 #include <QFont>
@@ -54,11 +55,7 @@ class TextViewTest : public testing::Test {
     auto* layout = new QVBoxLayout(&window_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
-    window_.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-    window_.activateWindow();
-    view_->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view_->hasFocus(); }));
+    ASSERT_TRUE(ShowActive(window_, view_));
   }
 
   // Just right of the caret place, where a click lands on it.
