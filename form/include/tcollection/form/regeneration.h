@@ -32,8 +32,8 @@ class RegenerationScheduler {
   static constexpr std::chrono::nanoseconds FrameBudget = std::chrono::milliseconds(16);
 
   // `regenerate` rebuilds both texts; `postDeferred` arranges for RunPending
-  // to be called once the event loop turns (after the input it already
-  // holds); `clock` is monotonic.
+  // to be called once the event loop turns (the more of the input already on
+  // its way it takes in first, the more it folds); `clock` is monotonic.
   RegenerationScheduler(Action regenerate, Action postDeferred, Clock clock = SteadyClock);
 
   // The name changed.
