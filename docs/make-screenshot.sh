@@ -13,6 +13,7 @@ skip() { die "$*"; }
 [ -x "$program" ] || die "$program not found: build it first (cmake --build --preset default)"
 need_tool xdotool xdotool
 need_tool import imagemagick
+# shellcheck disable=SC2119  # no Xvfb options
 start_xvfb
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 start_openbox

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2119  # start_xvfb takes no options here
 # The clipboard under stress, on the real program: two copies in a row, then
 # closing; without a clipboard manager, with one that keeps the copy, with
 # one that only acknowledges, and with another program taking the clipboard
@@ -8,7 +9,9 @@ set -uo pipefail
 PROGRAM="$(realpath "$1")"
 fake_manager="$(realpath "$2")"
 saving_manager="$(realpath "$3")"
+# shellcheck source=x11_session.sh
 source "$4"
+# shellcheck source=program_driver.sh
 source "$(dirname "$4")/program_driver.sh"
 
 need_tool xdotool xdotool

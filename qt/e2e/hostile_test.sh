@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2317  # checks run through wait_until
 # The real program in hostile folders, under a real X server and window
 # manager: templates it cannot open, odd and huge contents, odd class names.
 # It never hangs or crashes, reaches the error box where it must, shows and
@@ -9,7 +10,9 @@ set -uo pipefail
 group="$1"
 PROGRAM="$(realpath "$2")"
 GEN="$(realpath "$3")"
+# shellcheck source=x11_session.sh
 source "$4"
+# shellcheck source=program_driver.sh
 source "$(dirname "$4")/program_driver.sh"
 
 need_tool xdotool xdotool
@@ -137,6 +140,7 @@ group_unopenable() {
       PROGRAM="$other_program"
     fi
     # The folder removed under the program before it starts.
+    # shellcheck disable=SC2016  # expanded by that shell
     [ "$name" = folder-deleted ] && wrapper=(sh -c 'rmdir "$PWD" && exec "$@"' sh)
     launch "$dir" "${wrapper[@]}"
     expect_box 20

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2317  # the checks below run through wait_until
 # Sourced after x11_session.sh: drives the real program by keys and clicks on
 # the display, and reads back what it put on the clipboard.
 #

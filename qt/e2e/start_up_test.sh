@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2317,SC2119  # checks run through wait_until; start_xvfb takes no options here
 # How the real program starts and ends, outside the window's own rules: its
 # options with and without a display, no display at all, Qt's own options,
 # -C FOLDER and the desktop entry that uses it, and every way its window can
@@ -10,7 +11,9 @@ group="$1"
 PROGRAM="$(realpath "$2")"
 version="$3"
 desktop_entry="$4"
+# shellcheck source=x11_session.sh
 source "$5"
+# shellcheck source=program_driver.sh
 source "$(dirname "$5")/program_driver.sh"
 
 need_tool xdotool xdotool
@@ -80,6 +83,7 @@ group_options() {
   ) || exit 1
 
   echo "== a display nothing listens on"
+  # shellcheck disable=SC2030  # this display is for these cases alone
   (
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
     DISPLAY="$(dead_display)"
@@ -98,6 +102,7 @@ group_options() {
   expect_run 2 "" "tcollection: unexpected argument 'CPP.txt' (the templates come from the current folder, or from -C FOLDER)"$'\n'"$usage" CPP.txt
 
   echo "== Qt's own options: -display names the display, DISPLAY unset"
+  # shellcheck disable=SC2031  # Xvfb's, not the dead one
   local dir="$X11_SESSION_DIR/templates" display="$DISPLAY"
   mkdir "$dir"
   printf '// [item_class]\r\n' >"$dir/CPP.txt"
@@ -105,7 +110,7 @@ group_options() {
   PROGRAM_ARGS=(-display "$display")
   launch "$dir" env -u DISPLAY
   expect_window 20
-  close_program
+  close_program 30
 }
 
 group_lifetime() {
@@ -142,7 +147,7 @@ group_lifetime() {
   expect_window 20
   copy_tab cpp "$X11_SESSION_DIR/pasted"
   expect_same "$X11_SESSION_DIR/pasted" "$X11_SESSION_DIR/expected-cpp" ".cpp tab of the -C folder"
-  close_program
+  close_program 30
 
   echo "== the desktop entry opens the folder a file manager gives it"
   need_tool gio libglib2.0-bin

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the tests that need a real X server: a private Xvfb display,
 # helpers to wait on it, and cleanup of what the test started.
 #
@@ -84,6 +85,7 @@ wait_until() {
 
 # wait_exit SECONDS PID: waits for a child to end and sets EXIT_STATUS; false
 # when it is still running when the time is up.
+# shellcheck disable=SC2034  # EXIT_STATUS is read by the tests
 wait_exit() {
   wait_until "$1" eval "! kill -0 $2 2>/dev/null" || return 1
   EXIT_STATUS=0
@@ -100,7 +102,8 @@ start_xvfb() {
     3>"$displayfd" 2>"$X11_SESSION_DIR/xvfb.log" &
   own_pid $!
   wait_until 10 grep -q . "$displayfd" || fail "Xvfb did not start: $(tail -n 3 "$X11_SESSION_DIR/xvfb.log")"
-  export DISPLAY=":$(head -n 1 "$displayfd")"
+  DISPLAY=":$(head -n 1 "$displayfd")"
+  export DISPLAY
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   mkdir -m 700 "$X11_SESSION_DIR/runtime"
   export XDG_RUNTIME_DIR="$X11_SESSION_DIR/runtime"

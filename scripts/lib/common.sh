@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # Shared by the scripts: where the project is, and installing the Debian
 # packages that are missing (and only those).
 
+# shellcheck disable=SC2034  # for the scripts that source this
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 die() {
@@ -9,6 +11,7 @@ die() {
 }
 
 # Packages every build needs; scripts add their own.
+# shellcheck disable=SC2034
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libxcb1-dev libx11-dev fonts-liberation2)
 
 ensure_packages() {
