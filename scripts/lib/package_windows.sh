@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows download build-windows-package/tcollection-<version>-windows-x86_64.zip:
 # both programs, the sample templates beside them (so that the window started
-# from that folder finds them), the README and the licence.
+# from that folder finds them), the README with the screenshots it shows, and
+# the licence.
 # Usage: scripts/package windows [--check]
 #   --check  also unpack the zip into a throwaway folder, check what the
 #            programs link against and carry, and run both from there under
@@ -39,6 +40,12 @@ mkdir -p "$stage/$name"
 cp "$build/bin/tcollection.exe" "$build/bin/tcollection-gen.exe" \
   "$ROOT/templates/CPP.txt" "$ROOT/templates/H.txt" "$ROOT/README.md" "$stage/$name/"
 cp "$ROOT/LICENSE" "$stage/$name/LICENSE.txt"
+# The pictures the README shows, where it looks for them.
+readme_images() { sed -n 's/.*!\[[^]]*\](\([^)]*\)).*/\1/p' "$1"; }
+while read -r image; do
+  mkdir -p "$stage/$name/$(dirname "$image")"
+  cp "$ROOT/$image" "$stage/$name/$image" || die "the README shows $image, which is missing"
+done < <(readme_images "$ROOT/README.md")
 # Fixed times, so that the same sources make the same zip.
 find "$stage" -exec touch -d "@${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}" {} +
 (cd "$stage" && cmake -E tar cf "$build/$name.zip" --format=zip -- "$name") ||
@@ -54,6 +61,9 @@ dir="$unpacked/$name"
 for file in tcollection.exe tcollection-gen.exe CPP.txt H.txt README.md LICENSE.txt; do
   [ -f "$dir/$file" ] || die "the zip lacks $file"
 done
+while read -r image; do
+  [ -f "$dir/$image" ] || die "the zip's README shows $image, which the zip lacks"
+done < <(readme_images "$dir/README.md")
 
 # Windows' own DLLs only: the C runtime every Windows has, and for the
 # window user32, gdi32 and comctl32.
@@ -63,11 +73,17 @@ for exe in tcollection.exe tcollection-gen.exe; do
     [[ "$dll" =~ $allowed ]] || die "$exe needs $dll, which Windows does not ship"
   done < <(x86_64-w64-mingw32-objdump -p "$dir/$exe" | sed -n 's/^\s*DLL Name: //p')
 done
-# The window's icon (group 14), version (16) and manifest (24).
-resources="$(wrestool -l "$dir/tcollection.exe")"
-for type in 14 16 24; do
-  grep -q -- "--type=$type " <<<"$resources" || die "tcollection.exe lacks its resource of type $type"
-done
+# The window's icon (group 14), version (16) and manifest (24); the
+# command-line tool's version.
+has_resources() {
+  local resources type
+  resources="$(wrestool -l "$dir/$1")"
+  for type in "${@:2}"; do
+    grep -q -- "--type=$type " <<<"$resources" || die "$1 lacks its resource of type $type"
+  done
+}
+has_resources tcollection.exe 14 16 24
+has_resources tcollection-gen.exe 16
 
 export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 got="$(wine "$dir/tcollection-gen.exe" --version | head -n 1 | tr -d "\r")" || die "tcollection-gen.exe does not run under Wine"
