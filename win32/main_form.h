@@ -51,6 +51,8 @@ class TForm1 final : public tcollection::MainWindow {
   void Button1Click(HWND Sender);
 
  private:
+  static constexpr wchar_t SheetClass[] = L"TTabSheet";
+
   struct MemoText {
     unsigned codePage = 0;
     tcollection::LeadByteSet leadBytes;
@@ -58,21 +60,26 @@ class TForm1 final : public tcollection::MainWindow {
     std::string bytes;
   };
 
+  static void RegisterClasses(HINSTANCE instance);
   static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK SheetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // Building and laying out, from the form's design (form_controls.cpp).
   void CreateControls();
   void ApplyDpi(int dpi);
   void LayOut();
   void SelectPage(int index);
   int PageIndex() const;
+  // The memos' text (form_memos.cpp).
   void Regenerate(int index);
   void CopyMemo(int index);
 
-  // The form's keyboard rules, carried out with Win32 calls.
+  // The control the design names, and the design of a control.
   HWND ByName(std::string_view name) const;
   const tcollection::form::ControlDesign* DesignOf(HWND control) const;
+
+  // The form's keyboard rules, carried out with Win32 calls (form_keyboard.cpp).
   void MoveFocus(HWND to, tcollection::form::EntryCause cause);
   template <std::size_t N>
   void StepFocus(HWND from, const std::array<std::string_view, N>& ring, int step,

@@ -25,6 +25,9 @@ unsigned CodePageForText(std::string_view bytes, unsigned ansiCodePage);
 // text; a byte the code page does not define becomes what Windows maps it to.
 std::wstring Widen(std::string_view bytes, unsigned codePage);
 
+// The program's own texts (the form's captions and font faces) as wide text.
+inline std::wstring WidenUtf8(std::string_view utf8) { return Widen(utf8, Utf8CodePage); }
+
 // Wide text in `codePage`; a character the code page lacks becomes "?" (no
 // best-fit look-alikes), and so does a lone surrogate in UTF-8.
 std::string Narrow(std::wstring_view text, unsigned codePage);
