@@ -12,9 +12,11 @@ namespace tcollection {
 // `font`'s face and character set, `pixels` high; the caller deletes it.
 HFONT NewFont(const form::FontDesign& font, int pixels);
 
-// The advance of `text` on one line in `font`, in `control`'s device
-// context (the screen's when null).
-SIZE TextExtent(HWND control, HFONT font, std::wstring_view text);
+// What `text` takes when drawn on one line in `font` from the top-left
+// corner: its advance, widened to every pixel the glyphs ink. Wine draws some
+// faces a few pixels wider than it measures them, and a glyph may reach past
+// its advance anywhere, so a box of the advance alone would clip the end.
+SIZE DrawnTextSize(HFONT font, std::wstring_view text);
 
 // The height of the text "0" in the window font at `pixels`, as the dpi rule
 // measures it.

@@ -116,6 +116,9 @@ void TForm1::ApplyDpi(int dpi) {
     if (table[i].font)
       font = ownFonts_[i] = NewFont(*table[i].font, ratio_.Apply(table[i].font->pixels));
     SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // Measured once per font: a caption never changes, and a resize only
+    // moves the label.
+    if (table[i].autoSize) textSizes_[i] = DrawnTextSize(font, TextOf(controls_[i]));
   }
   if (oldWindow) DeleteObject(oldWindow);
   for (HFONT font : oldOwn) {
@@ -137,9 +140,8 @@ void TForm1::LayOut() {
     if (!control.parent.empty()) continue;
     design::Rect r = design::PlacedBounds(control, ratio_, client);
     if (control.autoSize) {
-      const SIZE text = TextExtent(controls_[i], windowFont_, TextOf(controls_[i]));
-      r.width = text.cx;
-      r.height = text.cy;
+      r.width = textSizes_[i].cx;
+      r.height = textSizes_[i].cy;
     }
     moves = DeferWindowPos(moves, controls_[i], nullptr, r.left, r.top, std::max(0, r.width),
                            std::max(0, r.height), SWP_NOZORDER | SWP_NOACTIVATE);

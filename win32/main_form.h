@@ -94,6 +94,8 @@ class TForm1 final : public tcollection::MainWindow {
   HFONT windowFont_ = nullptr;
   // The controls' own fonts, by their index in the table.
   std::array<HFONT, 10> ownFonts_{};
+  // What the text of each control sized to its text takes in its font.
+  std::array<SIZE, 10> textSizes_{};
   tcollection::form::ScaleRatio ratio_;
   tcollection::form::RegenerationScheduler scheduler_;
   bool deferredRegeneration_ = false;

@@ -185,7 +185,8 @@ int Form() {
                  reinterpret_cast<LPARAM>(&to));
     std::printf("%s=%zu\n%s.selection=%lu,%lu\n", memo, TextOf(control).size(), memo, from, to);
   }
-  for (const char* name : {"Label1", "Edit1", "PageControl1", "Memo1", "Button1", "Button2"}) {
+  for (const char* name :
+       {"Label1", "Label2", "Edit1", "PageControl1", "Memo1", "Button1", "Button2"}) {
     HWND control = Control(form, IdOf(name));
     RECT r;
     GetWindowRect(control, &r);

@@ -265,8 +265,8 @@ for dpi in 120 144; do
     fail "at $dpi dpi the window is at $left,$top, not centred"
   read -r _ _ edit_width edit_height < <(rect_of Edit1 "$form")
   { [ "$edit_width" -gt 185 ] && [ "$edit_height" -gt 24 ]; } || fail "at $dpi dpi the edit box did not grow"
-  for pair in "Edit1 Button1" "Button1 Button2" "Edit1 PageControl1" "Button1 PageControl1" \
-    "Button2 PageControl1"; do
+  for pair in "Label1 Label2" "Label1 Edit1" "Edit1 Button1" "Button1 Button2" "Edit1 PageControl1" \
+    "Button1 PageControl1" "Button2 PageControl1"; do
     # shellcheck disable=SC2086  # two names
     apart $pair "$form" || fail "at $dpi dpi $pair overlap: $(grep rect <<<"$form" | tr '\n' ' ')"
   done
