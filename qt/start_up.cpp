@@ -15,8 +15,8 @@
 
 #include "application.h"
 #include "clipboard_handover.h"
-#include "design_scaling.h"
 #include "command_line.h"
+#include "design_scaling.h"
 #include "destroyed_elsewhere.h"
 #include "error_box.h"
 #include "main_form.h"

@@ -45,8 +45,7 @@ Reply<xcb_generic_event_t> WaitFor(uint8_t type) {
 // Reads and deletes kData on our window; false when it is gone.
 bool TakeProperty(std::string& into, xcb_atom_t& type) {
   Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      c, xcb_get_property(c, 1, window, kData, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff),
-      nullptr));
+      c, xcb_get_property(c, 1, window, kData, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff), nullptr));
   if (!reply) return false;
   type = reply->type;
   into.append(static_cast<const char*>(xcb_get_property_value(reply.get())),
@@ -60,7 +59,8 @@ bool FetchClipboard(std::string& text) {
   xcb_flush(c);
   Reply<xcb_generic_event_t> event = WaitFor(XCB_SELECTION_NOTIFY);
   if (!event) return false;
-  if (reinterpret_cast<xcb_selection_notify_event_t*>(event.get())->property == XCB_NONE) return false;
+  if (reinterpret_cast<xcb_selection_notify_event_t*>(event.get())->property == XCB_NONE)
+    return false;
   xcb_atom_t type = XCB_NONE;
   std::string first;
   if (!TakeProperty(first, type)) return false;
@@ -153,8 +153,8 @@ int main() {
         } else if (request.selection == kClipboard && holding && request.target == kUtf8) {
           // Whole, in one request: the server's big requests carry what the
           // tests copy.
-          xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
-                              kUtf8, 8, static_cast<uint32_t>(saved.size()), saved.data());
+          xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property, kUtf8,
+                              8, static_cast<uint32_t>(saved.size()), saved.data());
           answered = request.property;
         }
         Notify(request, answered);
