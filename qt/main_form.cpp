@@ -32,18 +32,14 @@
 #include "form_keyboard.h"
 #include "form_types.h"
 #include "tcollection/form/design.h"
+#include "tcollection/form/templates.h"
 #include "ui_main_form.h"
 #include "window_placement.h"
 
 tcollection::TemplateLines* Templates[2] = {nullptr, nullptr};
 TForm1* Form1 = nullptr;
 
-namespace {
-
-// The files of Templates[0] and Templates[1].
-constexpr const char* TemplateFiles[2] = {"CPP.txt", "H.txt"};
-
-}  // namespace
+using tcollection::form::TemplateFiles;
 
 TForm1::TForm1(QWidget* owner)
     : QWidget(owner),

@@ -5,8 +5,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <clocale>
-#include <cstdint>
-#include <cstring>
+
+#include "tcollection/utf8.h"
 
 namespace tcollection {
 
@@ -57,53 +57,6 @@ TextCodec::TextCodec(std::string charset)
     : charset_(std::move(charset)),
       utf8_(NamesUtf8Locale(charset_)),
       leadBytes_(LeadByteSet::ForCharset(charset_)) {}
-
-// Checked on the bytes, as the UTF-8 standard defines well-formed text (no
-// overlong form, no surrogate, nothing past U+10FFFF): decoding a large
-// template only to learn this would take twice its size in memory.
-bool TextCodec::IsValidUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const unsigned char* const end = p + bytes.size();
-  while (p < end) {
-    // Eight ASCII bytes at a time: templates are mostly ASCII.
-    if (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      if ((word & 0x8080808080808080u) == 0) {
-        p += 8;
-        continue;
-      }
-    }
-    const unsigned char lead = *p;
-    if (lead < 0x80) {
-      ++p;
-      continue;
-    }
-    // The length of the sequence and the range its second byte must be in.
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;   // overlong
-      if (lead == 0xED) high = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;   // overlong
-      if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
-    } else {
-      return false;
-    }
-    if (end - p < length || p[1] < low || p[1] > high) return false;
-    for (int i = 2; i < length; ++i) {
-      if (p[i] < 0x80 || p[i] > 0xBF) return false;
-    }
-    p += length;
-  }
-  return true;
-}
 
 QString TextCodec::Decode(std::string_view bytes) const {
   const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));

@@ -38,8 +38,6 @@ class TextCodec {
   // Empty unless the charset is a double-byte one.
   const LeadByteSet& LeadBytes() const { return leadBytes_; }
 
-  static bool IsValidUtf8(std::string_view bytes);
-
  private:
   std::string charset_;
   bool utf8_;

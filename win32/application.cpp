@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "error_box.h"
+#include "tcollection/form/error_text.h"
 #include "text_encoding.h"
 
 namespace tcollection {
@@ -47,7 +48,7 @@ Application::~Application() {
 
 void Application::HandleException(const std::exception& error) const {
   const unsigned codePage = GetACP();
-  const std::string text = WithFullStop(error.what(), LeadBytesOf(codePage));
+  const std::string text = form::WithFullStop(error.what(), LeadBytesOf(codePage));
   ShowErrorBox(handle_, Widen(text, codePage));
 }
 

@@ -27,6 +27,7 @@
 
 #include "fonts.h"
 #include "tcollection/form/placement.h"
+#include "tcollection/form/templates.h"
 #include "text_encoding.h"
 
 tcollection::TemplateLines* Templates[2] = {nullptr, nullptr};
@@ -110,10 +111,9 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate(HWND /*Sender*/) {
   const unsigned ansi = GetACP();
-  const char* const files[2] = {"CPP.txt", "H.txt"};
   for (int i = 0; i < 2; ++i) {
     Templates[i] = new TemplateLines();
-    LoadTemplate(*Templates[i], files[i]);
+    LoadTemplate(*Templates[i], form::TemplateFiles[i]);
     memos_[i].codePage = CodePageForText(Templates[i]->JoinedText(), ansi);
     memos_[i].leadBytes = LeadBytesOf(memos_[i].codePage);
   }

@@ -5,6 +5,8 @@
 #include <climits>
 #include <stdexcept>
 
+#include "tcollection/utf8.h"
+
 namespace tcollection {
 
 namespace {
@@ -43,49 +45,8 @@ std::wstring MarkSurrogates(std::wstring_view text, bool keepPairs) {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = p + bytes.size();
-  while (p < end) {
-    const unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    int more;
-    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      more = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      more = 2;
-      if (c == 0xE0) low = 0xA0;   // overlong
-      if (c == 0xED) high = 0x9F;  // surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      more = 3;
-      if (c == 0xF0) low = 0x90;   // overlong
-      if (c == 0xF4) high = 0x8F;  // above U+10FFFF
-    } else {
-      return false;
-    }
-    if (end - p <= more) return false;
-    if (p[1] < low || p[1] > high) return false;
-    for (int i = 2; i <= more; ++i) {
-      if (p[i] < 0x80 || p[i] > 0xBF) return false;
-    }
-    p += more + 1;
-  }
-  return true;
-}
-
 unsigned CodePageForText(std::string_view bytes, unsigned ansiCodePage) {
-  bool ascii = true;
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  return !ascii && IsValidUtf8(bytes) ? Utf8CodePage : ansiCodePage;
+  return HasNonAscii(bytes) && IsValidUtf8(bytes) ? Utf8CodePage : ansiCodePage;
 }
 
 std::wstring Widen(std::string_view bytes, unsigned codePage) {

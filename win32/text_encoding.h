@@ -13,9 +13,6 @@ namespace tcollection {
 
 inline constexpr unsigned Utf8CodePage = 65001;  // CP_UTF8
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view bytes);
-
 // The code page a template's bytes are shown in: UTF-8 when they are valid
 // UTF-8 and hold a byte-order mark or any other non-ASCII byte, else the
 // ANSI code page `ansiCodePage` (plain ASCII reads the same either way).

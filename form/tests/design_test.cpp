@@ -11,6 +11,7 @@
 
 #include "printers.h"
 #include "tcollection/form/design.h"
+#include "tcollection/form/templates.h"
 
 namespace tcollection::form {
 namespace {
@@ -134,6 +135,13 @@ TEST(Design, TabStopsFollowTheTableAndVisitTheMemoInFrontOnly) {
   const auto ring = ArrowRing();
   EXPECT_EQ(std::vector<std::string_view>(ring.begin(), ring.end()),
             (std::vector<std::string_view>{"Edit1", "PageControl1", "Button1", "Button2"}));
+}
+
+// Templates[0] is the .cpp one, and it is read first: when neither file is
+// there, the one error shown names "CPP.txt".
+TEST(Design, TheTemplatesInTheOrderTheyAreLoaded) {
+  EXPECT_STREQ(TemplateFiles[0], "CPP.txt");
+  EXPECT_STREQ(TemplateFiles[1], "H.txt");
 }
 
 }  // namespace

@@ -18,37 +18,6 @@ namespace tcollection {
 
 namespace {
 
-TEST(ErrorBox, FullStopIsAddedAfterCharactersThatSortAfterIt) {
-  struct Case {
-    std::string message;
-    std::string shown;
-  } cases[] = {
-      {"", ""},
-      {"Cannot open file CPP.txt", "Cannot open file CPP.txt."},
-      {"Error 7", "Error 7."},
-      {"Really?", "Really?."},
-      {"Reason:", "Reason:."},
-      {"Done.", "Done."},
-      {"Stop!", "Stop!"},
-      {"(twice)", "(twice)"},
-      {"trailing ", "trailing "},
-      {"dash-", "dash-"},
-      {"slash/", "slash/."},
-      {"\xD0\x96", "\xD0\x96."},  // Cyrillic in UTF-8
-      {"\xC6", "\xC6."},          // Cyrillic in Windows-1251
-  };
-  for (const Case& c : cases) EXPECT_EQ(WithFullStop(c.message), c.shown) << c.message;
-}
-
-TEST(ErrorBox, DoubleByteLastCharacterIsJudgedByItsLeadByte) {
-  // A made-up code page whose lead bytes are 0x81..0x9F: the last character
-  // here is 0x81 0x21, whose second byte alone would sort before '.'.
-  const tcollection::LeadByteSet leadBytes{{0x81, 0x9F}};
-  EXPECT_EQ(WithFullStop("x\x81!", leadBytes), "x\x81!.");
-  EXPECT_EQ(WithFullStop("x\x81!"), "x\x81!");
-  EXPECT_EQ(WithFullStop("x!\x21", leadBytes), "x!\x21");
-}
-
 TEST(ErrorBox, TheBoxIsAnApplicationModalErrorWithOneOkButton) {
   const tcollection::Application::ErrorBox previous =
       tcollection::Application::SetErrorBox(nullptr);

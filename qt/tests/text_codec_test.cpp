@@ -4,6 +4,9 @@
 
 #include <QStringDecoder>
 
+#include "tcollection/utf8.h"
+#include "utf8_cases.h"
+
 namespace tcollection {
 namespace {
 
@@ -74,37 +77,13 @@ TEST(TextCodec, AnUnknownCharsetLosesNoByte) {
   EXPECT_EQ(codec.Encode(QStringLiteral("aЖ")), "a?");
 }
 
-// The check against Qt's own decoder, which shows the text.
+// The byte-level check against Qt's own decoder, which shows the text.
 TEST(TextCodec, Utf8IsCheckedAsQtDecodesIt) {
-  const struct {
-    std::string bytes;
-    bool valid;
-  } cases[] = {
-      {"", true},
-      {"ascii only, more than eight bytes long", true},
-      {"\xD0\x96\xE4\xB8\xAD\xF0\x9F\x98\x80 mixed", true},
-      {"\xEF\xBB\xBF"
-       "after a byte-order mark",
-       true},
-      {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
-      {"\xED\x9F\xBF", true},      // U+D7FF
-      {"12345678\xC6 cp1251 after an ASCII word", false},
-      {"\xC0\xAF", false},          // overlong /
-      {"\xE0\x80\xAF", false},      // overlong
-      {"\xF0\x80\x80\xAF", false},  // overlong
-      {"\xED\xA0\x80", false},      // a surrogate
-      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
-      {"\xF5\x80\x80\x80", false},
-      {"cut short \xE4\xB8", false},
-      {"\x80 a lone continuation byte", false},
-      {"\xE4\x41\xAD a bad second byte", false},
-      {"\xE4\xB8\x41 a bad third byte", false},
-  };
-  for (const auto& c : cases) {
+  for (const Utf8Case& c : Utf8Cases()) {
     QStringDecoder qt(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString decoded = qt.decode(QByteArray::fromStdString(c.bytes));
     ASSERT_EQ(!qt.hasError(), c.valid) << "the case itself is wrong: " << c.bytes;
-    EXPECT_EQ(TextCodec::IsValidUtf8(c.bytes), c.valid) << c.bytes;
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
   }
 }
 

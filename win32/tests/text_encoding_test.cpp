@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 namespace tcollection {
@@ -10,37 +9,6 @@ namespace {
 
 constexpr unsigned Windows1251 = 1251;
 constexpr unsigned Windows1252 = 1252;
-
-struct Utf8Case {
-  const char* what;
-  std::string bytes;
-  bool valid;
-};
-
-class Utf8Validity : public testing::TestWithParam<Utf8Case> {};
-
-TEST_P(Utf8Validity, Strict) { EXPECT_EQ(IsValidUtf8(GetParam().bytes), GetParam().valid); }
-
-INSTANTIATE_TEST_SUITE_P(Bytes, Utf8Validity,
-                         testing::Values(Utf8Case{"ascii", "class TMyItem;\r\n", true},
-                                         Utf8Case{"byte-order mark", "\xEF\xBB\xBF//", true},
-                                         Utf8Case{"cyrillic",
-                                                  "\xD0\x9A\xD0\xBB\xD0\xB0\xD1\x81\xD1\x81", true},
-                                         Utf8Case{"four bytes", "\xF0\x9F\x98\x80", true},
-                                         Utf8Case{"windows-1251", "\xCA\xEB\xE0\xF1\xF1", false},
-                                         Utf8Case{"overlong slash", "\xC0\xAF", false},
-                                         Utf8Case{"overlong three", "\xE0\x80\xAF", false},
-                                         Utf8Case{"surrogate", "\xED\xA0\x80", false},
-                                         Utf8Case{"above U+10FFFF", "\xF4\x90\x80\x80", false},
-                                         Utf8Case{"cut short", "ab\xD0", false},
-                                         Utf8Case{"lone continuation", "\x80", false}),
-                         [](const auto& info) {
-                           std::string name = info.param.what;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
 
 TEST(CodePageForText, Utf8OnlyWhenTheBytesSaySo) {
   EXPECT_EQ(CodePageForText("\xEF\xBB\xBFplain", Windows1251), Utf8CodePage);
