@@ -85,15 +85,17 @@ keys() { xdotool key --delay 40 "$@"; }
 
 # type_name TEXT: types TEXT over the edit box's whole text. xdotool types a
 # character missing from the keyboard map by remapping a spare key, and Wine
-# may take the first key after a remapping for the old one: so it types
-# again, over the whole text, until the box holds TEXT.
+# may take the first key after a remapping for the old one, the more so on a
+# busy machine: so it types again, over the whole text and each time more
+# slowly, until the box holds TEXT.
 type_name() {
-  local attempt
-  for attempt in 1 2 3; do
+  local attempt delay
+  for attempt in 1 2 3 4 5; do
     [ "$attempt" -gt 1 ] && echo "typing \"$1\" again (attempt $attempt)" >&2
+    delay=$((60 * attempt * attempt))
     keys Home shift+End
     # xdotool reads TEXT in the locale's encoding; a machine may have none.
-    LC_ALL=C.UTF-8 xdotool type --delay 60 "$1"
+    LC_ALL=C.UTF-8 xdotool type --delay "$delay" "$1"
     field_is() { [ "$(form_field "$1")" = "$2" ]; }
     wait_until 5 field_is edit "$1" && return 0
   done
