@@ -182,6 +182,15 @@ group_contents() {
   xdotool type --delay 20 TFoo
   close_program
 
+  echo "== 24 GiB sparse: no memory taken for it, an empty tab, no box"
+  dir="$(folder sparse)"
+  truncate -s 24G "$dir/CPP.txt"
+  printf '%s' "$h_text" >"$dir/H.txt"
+  launch "$dir"
+  expect_window 20
+  check_tab h "$dir" "$X11_SESSION_DIR/default-name"
+  close_program
+
   echo "== binary junk, and a byte no encoding of ours decodes"
   dir="$(folder junk)"
   # 256 KiB of every byte but NUL, with placeholders in it, from a fixed
