@@ -2,12 +2,11 @@
 // in-process benchmarks and the file writer used for whole-process runs.
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace tcollection::bench {
 

@@ -4,11 +4,6 @@
 // first paint has finished, and the resident memory at that moment.
 #pragma once
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
-#include <QTimer>
-#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +11,12 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
 
 namespace tcollection::bench {
 

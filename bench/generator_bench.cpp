@@ -2,14 +2,14 @@
 // number of bytes in the same process, so that the ratio survives a noisy
 // machine. Run with --benchmark_enable_random_interleaving=true and
 // repetitions; scripts/bench takes the medians and divides.
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include "bench_text.h"
 #include "tcollection/generator.h"

@@ -1,9 +1,10 @@
 // The yardstick for start-up: a bare Qt window of the same size, one QWidget
 // holding a QLabel. With --stay it runs on after its first paint.
+#include <cstring>
+
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
-#include <cstring>
 
 #include "first_paint.h"
 

@@ -1,11 +1,12 @@
 // The program's start-up as its entry function runs it, up to the first
 // paint of the main window, with the templates of the current directory.
-#include <QApplication>
-#include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+
+#include <QApplication>
+#include <QString>
 
 #include "application.h"
 #include "first_paint.h"

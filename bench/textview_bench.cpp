@@ -5,17 +5,16 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "tcollection/generator.h"
-#include "textview.h"
-
-#include <QApplication>
-#include <QScrollBar>
-
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+#include "tcollection/generator.h"
+#include "textview.h"
 
 namespace tcollection {
 namespace {
@@ -179,7 +178,11 @@ void BM_KeyOnA500MegabyteLine(benchmark::State& state) {
     which ^= 1;
   }
 }
-BENCHMARK(BM_KeyOnA500MegabyteLine)->Arg(32)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_KeyOnA500MegabyteLine)
+    ->Arg(32)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 }  // namespace
 }  // namespace tcollection

@@ -14,12 +14,6 @@
 // as it would be when that tab comes to the front. Afterwards, untimed, both
 // memos' texts are checked for the new name, and the event loop is left to
 // finish what it has, as it would between two keys.
-#include <QAbstractScrollArea>
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QString>
-#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +23,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QString>
+#include <QWindow>
 
 #include "application.h"
 #include "main_form.h"

@@ -20,26 +20,26 @@
 //
 // The program runs in the current directory with its standard output sent to
 // /dev/null, and is ended with SIGTERM.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <optional>
+#include <poll.h>
+#include <signal.h>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 #include <vector>
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace tcollection::bench {
 namespace {
@@ -231,12 +231,12 @@ class Probe {
   // The pixels of `area` as the server holds them.
   std::string Pixels(const Rect& area) {
     Reply<xcb_get_image_reply_t> image(
-        xcb_get_image_reply(conn_,
-                            xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, main_,
-                                          static_cast<int16_t>(area.x), static_cast<int16_t>(area.y),
-                                          static_cast<uint16_t>(area.w),
-                                          static_cast<uint16_t>(area.h), ~0u),
-                            nullptr),
+        xcb_get_image_reply(
+            conn_,
+            xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, main_, static_cast<int16_t>(area.x),
+                          static_cast<int16_t>(area.y), static_cast<uint16_t>(area.w),
+                          static_cast<uint16_t>(area.h), ~0u),
+            nullptr),
         &std::free);
     if (!image) throw Failure("cannot read the window's pixels (is AREA inside the window?)");
     return std::string(reinterpret_cast<const char*>(xcb_get_image_data(image.get())),
@@ -252,9 +252,9 @@ class Probe {
  private:
   xcb_atom_t Atom(const char* name) {
     Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(conn_,
-                              xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(name)), name),
-                              nullptr),
+        xcb_intern_atom_reply(
+            conn_, xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr),
         &std::free);
     return reply ? reply->atom : XCB_NONE;
   }
@@ -470,7 +470,8 @@ void Keys(Probe& probe, const Options& options) {
     for (;;) {
       last = probe.WaitQuiet(quiet);
       if (probe.Pixels(area) == (typing ? typed : erased)) break;
-      if (NowMs() > deadline) throw Failure("after a burst of keys the window never showed them all");
+      if (NowMs() > deadline)
+        throw Failure("after a burst of keys the window never showed them all");
     }
     bursts.push_back(last - start);
     sent.push_back(sentMs);

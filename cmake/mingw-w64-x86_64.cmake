@@ -24,7 +24,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Gecko: nothing here uses them, and asking for them would pop up a dialog.
 find_program(TCOLLECTION_WINE NAMES wine wine64)
 if(TCOLLECTION_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
-      WINEDLLOVERRIDES=mscoree,mshtml= ${TCOLLECTION_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
+                                    WINEDLLOVERRIDES=mscoree,mshtml= ${TCOLLECTION_WINE})
 endif()

@@ -4,10 +4,11 @@
 // size at that time (its design size, scaled).
 #pragma once
 
+#include <vector>
+
 #include <QObject>
 #include <QRect>
 #include <QSize>
-#include <vector>
 
 #include "tcollection/form/anchors.h"
 

@@ -2,10 +2,11 @@
 // exception from any event handler ends up, is shown, and is forgotten.
 #pragma once
 
-#include <QApplication>
-#include <QString>
 #include <exception>
 #include <functional>
+
+#include <QApplication>
+#include <QString>
 
 namespace tcollection {
 

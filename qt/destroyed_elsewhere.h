@@ -4,10 +4,11 @@
 // window as its frame would, so the program ends as after any other close.
 #pragma once
 
+#include <cstdint>
+
 #include <QAbstractNativeEventFilter>
 #include <QPointer>
 #include <QWidget>
-#include <cstdint>
 
 namespace tcollection {
 

@@ -1,11 +1,12 @@
 // The form's types as Qt's, and back.
 #pragma once
 
+#include <string_view>
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <string_view>
 
 #include "tcollection/form/geometry.h"
 

@@ -2,12 +2,12 @@
 
 // Xlib's macros (Status, Bool, None...) clash with Qt's headers, so this file
 // includes no Qt.
-#include <X11/Xlib.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
 
 namespace tcollection {
 

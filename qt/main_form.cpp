@@ -19,12 +19,13 @@
 
 #include "main_form.h"
 
-#include <QApplication>
-#include <QShowEvent>
-#include <QTabBar>
 #include <exception>
 #include <new>
 #include <stdexcept>
+
+#include <QApplication>
+#include <QShowEvent>
+#include <QTabBar>
 
 #include "anchor_layout.h"
 #include "application.h"

@@ -1,11 +1,6 @@
 // Unit Main: the main window and the two templates it shows.
 #pragma once
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QWidget>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -14,6 +9,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWidget>
 
 #include "memo.h"
 #include "tcollection/form/regeneration.h"

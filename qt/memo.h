@@ -2,10 +2,11 @@
 // shows it. A handle: the view owns the text, kept once, as bytes.
 #pragma once
 
-#include <QString>
 #include <functional>
 #include <string>
 #include <utility>
+
+#include <QString>
 
 #include "textview.h"
 

@@ -1,14 +1,15 @@
 #include "open_display.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QMessageLogger>
 #include <QString>
 #include <QtGlobal>
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
-#include <vector>
 
 #include "application.h"
 #include "lost_display.h"

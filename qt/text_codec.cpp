@@ -1,10 +1,10 @@
 #include "text_codec.h"
 
+#include <clocale>
 #include <langinfo.h>
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <clocale>
 
 #include "tcollection/utf8.h"
 

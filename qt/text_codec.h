@@ -2,10 +2,11 @@
 // before this point (templates, the generated text, error messages) is bytes.
 #pragma once
 
-#include <QString>
-#include <QStringView>
 #include <string>
 #include <string_view>
+
+#include <QString>
+#include <QStringView>
 
 #include "tcollection/generator.h"
 

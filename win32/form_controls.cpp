@@ -1,13 +1,15 @@
 // Building the controls from the form's design, and placing them by its
 // anchors and the screen's resolution.
-#include "main_form.h"
+#include <windows.h>
+
+#include <algorithm>
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "fonts.h"
+#include "main_form.h"
 #include "tcollection/form/placement.h"
 #include "text_encoding.h"
 #include "window_text.h"

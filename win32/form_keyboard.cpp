@@ -1,9 +1,10 @@
 // The form's keyboard rules, carried out with Win32 calls: a key is mapped
 // onto the design's decision table before the control with the focus sees
 // it, since IsDialogMessage answers several keys otherwise.
-#include "main_form.h"
-
+#include <windows.h>
 #include <commctrl.h>
+
+#include "main_form.h"
 
 using namespace tcollection;
 namespace design = tcollection::form;

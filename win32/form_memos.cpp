@@ -1,10 +1,9 @@
 // The memos' text: rendered from the templates as bytes, shown as wide
 // text, and copied in both forms.
-#include "main_form.h"
-
 #include <stdexcept>
 
 #include "clipboard.h"
+#include "main_form.h"
 #include "text_encoding.h"
 #include "window_text.h"
 

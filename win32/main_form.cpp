@@ -21,6 +21,7 @@
 
 #include "main_form.h"
 
+#include <windows.h>
 #include <commctrl.h>
 
 #include <stdexcept>

@@ -1,15 +1,15 @@
 // tcollection-gen with what only POSIX systems have: pipes and FIFOs as
 // templates, devices, a reader that goes away, and limits on memory.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "run_program.h"
 

@@ -1,10 +1,10 @@
 // tcollection-gen as scripts see it, on every system: bytes on stdout,
 // messages on stderr, exit codes.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "run_program.h"
 #include "tcollection/generator.h"

@@ -11,13 +11,12 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <csignal>
-
-#include <cstdlib>
 #endif
 
 namespace tcollection::testing {

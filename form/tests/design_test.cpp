@@ -1,6 +1,6 @@
 // The window's design: the table both front ends build from, checked
 // against the design's own arithmetic.
-#include <gtest/gtest.h>
+#include "tcollection/form/design.h"
 
 #include <algorithm>
 #include <set>
@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "printers.h"
-#include "tcollection/form/design.h"
 #include "tcollection/form/templates.h"
 
 namespace tcollection::form {

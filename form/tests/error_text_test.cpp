@@ -1,9 +1,9 @@
 // The error box's text: which messages gain a full stop.
 #include "tcollection/form/error_text.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace tcollection::form {
 namespace {

@@ -1,9 +1,10 @@
 // Pixel arithmetic: rounding, anchors and centring.
+#include "tcollection/form/geometry.h"
+
 #include <gtest/gtest.h>
 
 #include "printers.h"
 #include "tcollection/form/anchors.h"
-#include "tcollection/form/geometry.h"
 #include "tcollection/form/placement.h"
 
 namespace tcollection::form {

@@ -1,8 +1,8 @@
 // The keys the form answers itself, and which entries into the edit box
 // select its text.
-#include <gtest/gtest.h>
-
 #include "tcollection/form/keyboard.h"
+
+#include <gtest/gtest.h>
 
 namespace tcollection::form {
 namespace {

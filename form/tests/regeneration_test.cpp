@@ -1,11 +1,11 @@
 // The scheduling of regenerations, on a clock the test moves; the test turns
 // the event loop by delivering the posted call itself.
-#include <gtest/gtest.h>
+#include "tcollection/form/regeneration.h"
 
 #include <chrono>
 #include <stdexcept>
 
-#include "tcollection/form/regeneration.h"
+#include <gtest/gtest.h>
 
 namespace tcollection::form {
 namespace {

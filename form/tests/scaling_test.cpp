@@ -1,15 +1,16 @@
 // Following the screen's resolution: the design's rule up to 120 dpi, the
 // window growing with its controls above, and the least size that keeps
 // them apart.
-#include <gtest/gtest.h>
+#include "tcollection/form/scaling.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "printers.h"
 #include "tcollection/form/design.h"
-#include "tcollection/form/scaling.h"
 
 namespace tcollection::form {
 namespace {

@@ -1,13 +1,13 @@
+#include "input_file.h"
+
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
-#include "input_file.h"
 #include "tcollection/generator.h"
 
 namespace tcollection {

@@ -1,9 +1,10 @@
+#include "input_file.h"
+
 #include <windows.h>
 
 #include <string>
 #include <utility>
 
-#include "input_file.h"
 #include "tcollection/generator.h"
 
 namespace tcollection {

@@ -1,3 +1,5 @@
+#include "render_stream.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "input_file.h"
 #include "read_chunks.h"
-#include "render_stream.h"
 #include "substitute.h"
 #include "tcollection/generator.h"
 

@@ -1,11 +1,12 @@
 // The file reader feeds the cutter in chunks; a chunk may end anywhere, also
 // between the CR and LF of one break or just before a NUL.
-#include <gtest/gtest.h>
+#include "line_cutter.h"
 
 #include <string>
 #include <string_view>
 
-#include "line_cutter.h"
+#include <gtest/gtest.h>
+
 #include "tcollection/generator.h"
 
 namespace tcollection {

@@ -1,14 +1,14 @@
 // A fresh directory per test, made the current one, as the window runs.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <random>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tcollection/generator.h"
 

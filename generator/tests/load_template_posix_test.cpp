@@ -1,16 +1,16 @@
 // LoadTemplate with what only POSIX systems have: FIFOs, devices, symlinks,
 // permissions, sparse files, and a file that grows while it is read.
+#include <atomic>
 #include <fcntl.h>
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
-#include <string>
-#include <thread>
+#include <gtest/gtest.h>
 
 #include "load_template_fixture.h"
 #include "tcollection/generator.h"

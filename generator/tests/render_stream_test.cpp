@@ -1,13 +1,14 @@
 // Rendering as the bytes arrive gives exactly what rendering the whole
 // template gives, however the bytes are split and however small the output
 // buffer.
-#include <gtest/gtest.h>
+#include "render_stream.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "render_stream.h"
+#include <gtest/gtest.h>
+
 #include "tcollection/generator.h"
 
 namespace tcollection {

@@ -1,10 +1,9 @@
 #include "tcollection/standard_streams.h"
 
 #if !defined(_WIN32)
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 
 namespace tcollection {

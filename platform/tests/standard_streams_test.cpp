@@ -1,14 +1,14 @@
+#include "tcollection/standard_streams.h"
+
+#include <cstdio>
 #include <fcntl.h>
-#include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstdio>
-#include <string>
 #include <vector>
 
-#include "tcollection/standard_streams.h"
+#include <gtest/gtest.h>
 
 namespace tcollection {
 namespace {

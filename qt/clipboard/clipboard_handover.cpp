@@ -1,11 +1,16 @@
 #include "clipboard_handover.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -13,12 +18,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <new>
-#include <utility>
 
 #include "handover_protocol.h"
 #include "x11_selection.h"

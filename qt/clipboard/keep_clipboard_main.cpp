@@ -15,21 +15,20 @@
 //
 // There is deliberately no time limit: a limit would lose the copy exactly
 // when the user comes back to paste it, and a newer copy anywhere ends us.
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <QClipboard>
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <new>
+#include <signal.h>
 #include <string>
+#include <unistd.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include "handover_protocol.h"
 #include "kept_text.h"

@@ -1,9 +1,9 @@
 #include "kept_text.h"
 
+#include <utility>
+
 #include <QStringList>
 #include <QVariant>
-
-#include <utility>
 
 namespace tcollection {
 namespace {

@@ -1,9 +1,9 @@
 #include "x11_selection.h"
 
-#include <QGuiApplication>
-
 #include <cstdlib>
 #include <cstring>
+
+#include <QGuiApplication>
 
 namespace tcollection {
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2119  # start_xvfb and clipboard_hex take no options here
 # Every program started with a standard stream closed, as desktop launchers
 # may start it: the window, the clipboard keeper and tcollection-gen answer,
 # end, and write nothing into whatever took the stream's number (the X

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2119  # start_xvfb takes no options here
 # The whole program under a real X server and window manager, driven by real
 # key and mouse events: type a name, copy a tab, close, and paste the copy
 # from another program after the window has gone.

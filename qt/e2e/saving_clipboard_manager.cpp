@@ -3,15 +3,15 @@
 // (SAVE_TARGETS), fetches the text as UTF8_STRING, takes the clipboard and
 // serves that text until another program takes it or standard input closes.
 // Prints "ok" once it owns CLIPBOARD_MANAGER and "saved N" after each save.
-#include <poll.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
+
+#include <xcb/xcb.h>
 
 namespace {
 

@@ -1,8 +1,9 @@
 // icon_pixels OUT.cpp PNG...: writes the images as arrays of 32-bit ARGB
 // pixels, for the program to show without decoding an image at start-up.
+#include <cstdio>
+
 #include <QImage>
 #include <QString>
-#include <cstdio>
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -14,9 +15,10 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  std::fputs("// Written by icon_pixels from the icon's PNG files.\n"
-             "#include \"icon_pixels.h\"\n\nnamespace tcollection {\nnamespace {\n\n",
-             out);
+  std::fputs(
+      "// Written by icon_pixels from the icon's PNG files.\n"
+      "#include \"icon_pixels.h\"\n\nnamespace tcollection {\nnamespace {\n\n",
+      out);
   for (int i = 2; i < argc; ++i) {
     QImage image(QString::fromLocal8Bit(argv[i]), "png");
     if (image.isNull() || image.width() != image.height()) {

@@ -3,11 +3,10 @@
 // holds on a loaded machine.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace tcollection {
 

@@ -1,6 +1,6 @@
 // What a screen reader says of the window, and the language of Qt's own
 // words in it.
-#include <gtest/gtest.h>
+#include <memory>
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -12,7 +12,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTranslator>
-#include <memory>
+#include <gtest/gtest.h>
 
 #include "window_fixture.h"
 

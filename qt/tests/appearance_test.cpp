@@ -1,5 +1,7 @@
 // What the window shows when it first appears: its texts, its controls as
 // the design has them, its memos, icon and title.
+#include <optional>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
@@ -9,7 +11,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
-#include <optional>
 
 #include "design_scaling.h"
 #include "form_types.h"

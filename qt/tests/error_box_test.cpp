@@ -1,6 +1,6 @@
 #include "error_box.h"
 
-#include <gtest/gtest.h>
+#include <stdexcept>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,7 +9,7 @@
 #include <QShowEvent>
 #include <QTest>
 #include <QTimer>
-#include <stdexcept>
+#include <gtest/gtest.h>
 
 #include "application.h"
 #include "qt_unwind_leaks.h"

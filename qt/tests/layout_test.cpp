@@ -1,7 +1,8 @@
 // The layout: resizing by the design's anchors, following the screen's
 // resolution, and the design's scaling rule applied to the controls alone, as
 // the form description builds them, at two resolutions whatever the screen's.
-#include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -9,8 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <cstdlib>
-#include <string>
+#include <gtest/gtest.h>
 
 #include "design_scaling.h"
 #include "form_types.h"

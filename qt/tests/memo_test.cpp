@@ -1,14 +1,13 @@
 // The memo operations the handlers use, on the text view behind them.
-#include <gtest/gtest.h>
-
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QScrollBar>
+#include "memo.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "memo.h"
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <gtest/gtest.h>
 
 namespace tcollection {
 namespace {

@@ -1,5 +1,12 @@
 // Regenerating the memos on a change of the name: where the views stay, and
 // how keys typed during a slow regeneration are folded into the next one.
+#include <algorithm>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -8,12 +15,6 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <algorithm>
-#include <new>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
 #include "window_fixture.h"
 

@@ -1,9 +1,10 @@
 // The templates' life in the window: loaded once at creation, a missing one
 // reported before the window appears, released with it; and errors from a
 // handler shown while the program goes on.
+#include <stdexcept>
+
 #include <QClipboard>
 #include <QGuiApplication>
-#include <stdexcept>
 
 #include "qt_unwind_leaks.h"
 #include "window_fixture.h"

@@ -1,8 +1,7 @@
 // Runs the window's tests inside the program's own application object, on
 // Qt's offscreen platform unless another one is asked for.
-#include <gtest/gtest.h>
-
 #include <QtGlobal>
+#include <gtest/gtest.h>
 
 #include "application.h"
 #include "start_up.h"

@@ -1,8 +1,7 @@
 #include "text_codec.h"
 
-#include <gtest/gtest.h>
-
 #include <QStringDecoder>
+#include <gtest/gtest.h>
 
 #include "tcollection/utf8.h"
 #include "utf8_cases.h"

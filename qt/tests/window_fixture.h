@@ -4,17 +4,16 @@
 #pragma once
 
 #include <chrono>
-
-#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
-#include <string>
-#include <string_view>
+#include <gtest/gtest.h>
 
 #include "application.h"
 #include "main_form.h"

@@ -1,11 +1,11 @@
 #include "cell_metrics.h"
 
-#include <QFontMetrics>
-#include <QString>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include <QFontMetrics>
+#include <QString>
 
 namespace tcollection {
 

@@ -4,13 +4,13 @@
 // work in cells and never disagree.
 #pragma once
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QHash>
-
 #include <array>
 #include <cstdint>
 #include <memory>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 
 namespace tcollection {
 

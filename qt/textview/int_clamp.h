@@ -2,11 +2,11 @@
 // point, and brought into an int's range only where Qt takes an int.
 #pragma once
 
-#include <QtGlobal>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
+
+#include <QtGlobal>
 
 namespace tcollection {
 

@@ -4,11 +4,11 @@
 // even next to a line too long for the budget, and memory stays bounded.
 #pragma once
 
-#include "line_layout.h"
-
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+
+#include "line_layout.h"
 
 namespace tcollection {
 

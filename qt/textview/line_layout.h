@@ -9,13 +9,13 @@
 // sight; its end is then not the line's end.
 #pragma once
 
-#include "cell_metrics.h"
-
-#include <QString>
-
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include <QString>
+
+#include "cell_metrics.h"
 
 namespace tcollection {
 

@@ -2,10 +2,10 @@
 // that line's decoded text.
 #pragma once
 
-#include <QtGlobal>
-
 #include <compare>
 #include <cstddef>
+
+#include <QtGlobal>
 
 namespace tcollection {
 

@@ -1,8 +1,8 @@
 #include "textview.h"
 
-#include "int_clamp.h"
-
-#include "textview_accessible.h"
+#include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include <QAccessible>
 #include <QClipboard>
@@ -10,9 +10,8 @@
 #include <QScrollBar>
 #include <QStringDecoder>
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
+#include "int_clamp.h"
+#include "textview_accessible.h"
 
 namespace tcollection {
 
@@ -193,7 +192,8 @@ void TextView::NoteWidth(const LineLayout& layout, bool whilePainting) {
     Owe(ViewUpdates::Layout);
   } else if (updates_.OweLater(ViewUpdates::Layout)) {
     // Changing the scroll range inside a paint would ask for another one.
-    QMetaObject::invokeMethod(this, [this] { Run(updates_.Settle()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Run(updates_.Settle()); }, Qt::QueuedConnection);
   }
 }
 
@@ -217,7 +217,8 @@ void TextView::MeasureWidestLine() {
 qsizetype TextView::LineLength(std::size_t line) const {
   const std::string_view bytes = lines_.Line(line);
   if (bytes.size() <= LongLineBytes) return LayoutOf(line)->Length();
-  if (const LayoutPtr cached = layouts_.Find(line); cached && cached->Whole()) return cached->Length();
+  if (const LayoutPtr cached = layouts_.Find(line); cached && cached->Whole())
+    return cached->Length();
   auto [it, added] = longLineLengths_.try_emplace(line, 0);
   if (added) {
     // Decoded a piece at a time and counted, never held whole.
@@ -264,8 +265,8 @@ void TextView::UpdateScrollBars() {
   updates_.Done(ViewUpdates::Layout);
   const int visible = VisibleLineCount();
   const auto lines = static_cast<qint64>(lines_.LineCount());
-  verticalScrollBar()->setRange(
-      0, ClampToInt(std::clamp<qint64>(lines - visible, 0, MaxScrollRange)));
+  verticalScrollBar()->setRange(0,
+                                ClampToInt(std::clamp<qint64>(lines - visible, 0, MaxScrollRange)));
   verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setSingleStep(1);
   // Wider than a scroll bar counts in pixels, it counts in steps of several:

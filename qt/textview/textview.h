@@ -7,17 +7,6 @@
 // exactly as they were.
 #pragma once
 
-#include "cell_metrics.h"
-#include "layout_cache.h"
-#include "line_index.h"
-#include "line_layout.h"
-#include "text_position.h"
-#include "view_updates.h"
-
-#include <QAbstractScrollArea>
-#include <QBasicTimer>
-#include <QString>
-
 #include <functional>
 #include <limits>
 #include <memory>
@@ -25,6 +14,17 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QString>
+
+#include "cell_metrics.h"
+#include "layout_cache.h"
+#include "line_index.h"
+#include "line_layout.h"
+#include "text_position.h"
+#include "view_updates.h"
 
 namespace tcollection {
 

@@ -1,12 +1,12 @@
 #include "textview_accessible.h"
 
-#include "int_clamp.h"
-#include "textview.h"
+#include <algorithm>
+#include <climits>
 
 #include <QScrollBar>
 
-#include <algorithm>
-#include <climits>
+#include "int_clamp.h"
+#include "textview.h"
 
 namespace tcollection {
 

@@ -2,14 +2,14 @@
 // caret.
 #include "textview.h"
 
-#include "int_clamp.h"
+#include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include <QKeyEvent>
 #include <QScrollBar>
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
+#include "int_clamp.h"
 
 namespace tcollection {
 
@@ -50,8 +50,8 @@ constexpr KeyBinding Moves(QKeySequence::StandardKey standard, Motion motion, bo
 // A multi-line edit takes these whatever the modifiers, so the window never
 // sees them: Escape does not close it, Enter presses no button.
 constexpr KeyBinding Kept(Qt::Key key) {
-  return {QKeySequence::UnknownKey, key, Qt::NoModifier, true, Command::Keep, Motion::NextChar,
-          false};
+  return {QKeySequence::UnknownKey, key,  Qt::NoModifier, true, Command::Keep,
+          Motion::NextChar,         false};
 }
 
 const KeyBinding Bindings[] = {
@@ -191,8 +191,8 @@ TextPosition TextView::Target(Motion motion, qint64 column) const {
 TextPosition TextView::Forward(TextPosition from, bool byWord) const {
   const LayoutPtr layout = LayoutOf(from.line, {from.index + WordReach, -1});
   if (from.index < layout->Length()) {
-    return {from.line, byWord ? layout->NextWordStart(from.index)
-                              : layout->NextBoundary(from.index)};
+    return {from.line,
+            byWord ? layout->NextWordStart(from.index) : layout->NextBoundary(from.index)};
   }
   if (from.line + 1 < lines_.LineCount()) return {from.line + 1, 0};
   return from;
@@ -202,8 +202,8 @@ TextPosition TextView::Forward(TextPosition from, bool byWord) const {
 TextPosition TextView::Backward(TextPosition from, bool byWord) const {
   if (from.index > 0) {
     const LayoutPtr layout = LayoutOf(from.line, {from.index, -1});
-    return {from.line, byWord ? layout->PreviousWordStart(from.index)
-                              : layout->PreviousBoundary(from.index)};
+    return {from.line,
+            byWord ? layout->PreviousWordStart(from.index) : layout->PreviousBoundary(from.index)};
   }
   if (from.line > 0) return {from.line - 1, LineLength(from.line - 1)};
   return from;
@@ -211,8 +211,8 @@ TextPosition TextView::Backward(TextPosition from, bool byWord) const {
 
 TextPosition TextView::LinesAway(qint64 delta, qint64 column) const {
   const qint64 last = static_cast<qint64>(lines_.LineCount()) - 1;
-  const auto line =
-      static_cast<std::size_t>(std::clamp<qint64>(static_cast<qint64>(cursor_.line) + delta, 0, last));
+  const auto line = static_cast<std::size_t>(
+      std::clamp<qint64>(static_cast<qint64>(cursor_.line) + delta, 0, last));
   return {line, LayoutOf(line, {-1, column})->ClusterAtColumn(column).index};
 }
 

@@ -1,14 +1,14 @@
 // Mouse and context menu.
 #include "textview.h"
 
-#include <QAction>
-#include <QCoreApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QMouseEvent>
-
 #include <algorithm>
 #include <cmath>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMouseEvent>
 
 namespace tcollection {
 
@@ -53,8 +53,7 @@ void TextView::mouseReleaseEvent(QMouseEvent* event) {
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const TextPosition at = PositionAt(event->position().toPoint());
-  const auto [start, end] =
-      LayoutOf(at.line, {at.index + WordReach, -1})->WordAround(at.index);
+  const auto [start, end] = LayoutOf(at.line, {at.index + WordReach, -1})->WordAround(at.index);
   SetSelection({at.line, start}, {at.line, end});
   EnsureCursorVisible();
   // The press that follows a double-click's release is not a drag start.

@@ -1,14 +1,14 @@
 // Drawing the visible lines on the cell grid, and finding places by point.
 #include "textview.h"
 
-#include "int_clamp.h"
+#include <algorithm>
+#include <cmath>
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
-#include <algorithm>
-#include <cmath>
+#include "int_clamp.h"
 
 namespace tcollection {
 
@@ -40,8 +40,7 @@ void TextView::paintEvent(QPaintEvent* event) {
   }
 }
 
-TextView::LineSelection TextView::ShownSelection(const LineLayout& layout,
-                                                std::size_t line) const {
+TextView::LineSelection TextView::ShownSelection(const LineLayout& layout, std::size_t line) const {
   LineSelection shown;
   if (!hasFocus() || !HasSelection()) return shown;
   const TextPosition from = std::min(anchor_, cursor_);
@@ -123,7 +122,8 @@ void TextView::PaintLine(QPainter& painter, const LineLayout& layout, std::size_
 QRect TextView::CursorRect(TextPosition position) const {
   const qint64 rows = static_cast<qint64>(position.line) - verticalScrollBar()->value();
   const qint64 y = rows * Metrics().LineHeight();
-  const qreal x = XOfColumn(LayoutOf(position.line, {position.index, -1})->ColumnOf(position.index));
+  const qreal x =
+      XOfColumn(LayoutOf(position.line, {position.index, -1})->ColumnOf(position.index));
   // Far outside the viewport a place stays far outside, with room for the
   // rectangle's own size.
   constexpr qint64 Far = qint64{1} << 30;

@@ -17,11 +17,10 @@
 // commctrl.h needs windows.h before it.
 #include <commctrl.h>
 
-#include <fcntl.h>
-#include <io.h>
-
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <io.h>
 #include <string>
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "fonts.h"
 
-#include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tcollection/form/scaling.h"
 #include "text_encoding.h"

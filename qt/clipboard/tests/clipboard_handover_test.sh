@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2119  # start_xvfb takes no options here
 # A copy stays pasteable after the program that made it has exited, on a
 # private Xvfb display without a clipboard manager. GROUP is one of
 #   keeper    the keeper alone: what it takes, when it leaves

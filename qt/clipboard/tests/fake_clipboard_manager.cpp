@@ -1,14 +1,14 @@
 // Owns CLIPBOARD_MANAGER and acknowledges every request at once, as a
 // clipboard manager does, until standard input closes. Prints "ok" when it
 // owns the selection.
-#include <poll.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <poll.h>
+#include <unistd.h>
+
+#include <xcb/xcb.h>
 
 int main() {
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);

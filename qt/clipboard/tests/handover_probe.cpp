@@ -2,15 +2,15 @@
 // copy button does, leaves as the program does, and prints what became of the
 // copy. With --pause it prints "copied" and waits for a line on standard
 // input before leaving, so that a test can copy elsewhere meanwhile.
-#include <QClipboard>
-#include <QFile>
-#include <QGuiApplication>
-#include <QStringDecoder>
-
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStringDecoder>
 
 #include "clipboard_handover.h"
 

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include <fstream>
+#include <string>
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
-#include <fstream>
-#include <string>
+#include <gtest/gtest.h>
 
 #ifndef ICON_SOURCE_DIR
 #error "ICON_SOURCE_DIR names the folder of the icon's PNG files"

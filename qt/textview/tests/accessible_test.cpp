@@ -1,7 +1,7 @@
-#include "textview_fixture.h"
-
 #include <QAccessible>
 #include <QAccessibleInterface>
+
+#include "textview_fixture.h"
 
 namespace tcollection {
 namespace {

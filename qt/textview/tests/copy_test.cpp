@@ -1,11 +1,11 @@
-#include "textview_fixture.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QTranslator>
+
+#include "textview_fixture.h"
 
 namespace tcollection {
 namespace {
@@ -134,8 +134,8 @@ TEST_F(ContextMenu, SpeaksTheLanguageOfQtsTranslations) {
   view_->SelectAll();
   const QStringList entries = Entries();
   QCoreApplication::removeTranslator(&russian);
-  EXPECT_EQ(entries, QStringList({QString::fromUtf8("Копировать+"),
-                                  QString::fromUtf8("Выделить всё+")}));
+  EXPECT_EQ(entries,
+            QStringList({QString::fromUtf8("Копировать+"), QString::fromUtf8("Выделить всё+")}));
 }
 
 }  // namespace

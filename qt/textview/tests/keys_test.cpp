@@ -1,10 +1,10 @@
-#include "textview_fixture.h"
-
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
+
+#include "textview_fixture.h"
 
 namespace tcollection {
 namespace {

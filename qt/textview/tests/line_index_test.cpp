@@ -1,9 +1,9 @@
 #include "line_index.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tcollection {
 namespace {

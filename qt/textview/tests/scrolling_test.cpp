@@ -1,9 +1,9 @@
-#include "textview_fixture.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include "textview_fixture.h"
 
 namespace tcollection {
 namespace {
@@ -240,10 +240,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Multibyte characters only: no ASCII byte to cut before.
         LongLineCase{"Utf8NoAscii", "\xE4\xB8\xAD", "\xD0\x96\xD0\xB8\xE4\xB8\xAD", "UTF-8", false},
-        LongLineCase{"Utf8Mixed", "\xE4\xB8\xAD", "ab\t\xE4\xB8\xAD\xD0\xAF \xF0\x9F\x98\x80;", "UTF-8", false},
+        LongLineCase{"Utf8Mixed", "\xE4\xB8\xAD", "ab\t\xE4\xB8\xAD\xD0\xAF \xF0\x9F\x98\x80;",
+                     "UTF-8", false},
         // Trail bytes that look like ASCII or like lead bytes, and rarely a
         // space.
-        LongLineCase{"GbkWithAsciiTrails", "\xD6\xD0" "a",
+        LongLineCase{"GbkWithAsciiTrails",
+                     "\xD6\xD0"
+                     "a",
                      [] {
                        std::string s;
                        for (int i = 0; i < 50; ++i) s += i % 2 ? "\x81\x40" : "\xB0\xC1";

@@ -1,11 +1,11 @@
-#include "textview_fixture.h"
-
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+
+#include "textview_fixture.h"
 
 namespace tcollection {
 namespace {

@@ -1,6 +1,5 @@
 // Widgets need an application; the tests run without a display.
 #include <QApplication>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {

@@ -1,8 +1,8 @@
 // What the view's tests share: a shown, focused view and text makers.
 #pragma once
 
-#include "shown_window.h"
-#include "textview.h"
+#include <memory>
+#include <string>
 
 #include <QFont>
 #include <QFontDatabase>
@@ -11,11 +11,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
+#include "shown_window.h"
+#include "textview.h"
 
 namespace tcollection {
 
