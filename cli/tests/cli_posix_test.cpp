@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "run_program.h"
+#include "temp_dir_test.h"
 
 namespace {
 
@@ -30,16 +31,8 @@ constexpr bool Sanitized = true;
 constexpr bool Sanitized = false;
 #endif
 
-class CliPosixTest : public testing::Test {
+class CliPosixTest : public tcollection::testing::TempDirTest {
  protected:
-  void SetUp() override { dir_ = tcollection::testing::MakeTempDirectory(); }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    tcollection::testing::WriteFile(dir_ / name, bytes);
-  }
   // Runs `script` in bash, in the test directory, with $GEN the program;
   // returns what it printed.
   std::string Bash(const std::string& script) {
@@ -49,7 +42,6 @@ class CliPosixTest : public testing::Test {
     EXPECT_EQ(std::system(command.c_str()), 0) << script;
     return ReadFile(dir_ / ".shell");
   }
-  fs::path dir_;
 };
 
 TEST_F(CliPosixTest, StreamsAreReadToTheirEnd) {

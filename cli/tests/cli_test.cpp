@@ -8,6 +8,7 @@
 
 #include "run_program.h"
 #include "tcollection/generator.h"
+#include "temp_dir_test.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -21,18 +22,7 @@ using tcollection::testing::Outcome;
 using tcollection::testing::RunGen;
 using tcollection::testing::RunOptions;
 
-class CliTest : public testing::Test {
- protected:
-  void SetUp() override { dir_ = tcollection::testing::MakeTempDirectory(); }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    tcollection::testing::WriteFile(dir_ / name, bytes);
-  }
-  fs::path dir_;
-};
+class CliTest : public tcollection::testing::TempDirTest {};
 
 // The same literal bytes are expected of every build, so a Linux run and a
 // Windows run passing this table give byte-identical output: binary

@@ -23,30 +23,15 @@
 
 #include "application.h"
 #include "main_form.h"
+#include "sample_templates.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> ReadLines(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// The sample template's lines over and over, up to `count` lines.
-void WriteTemplate(const fs::path& path, const std::vector<std::string>& sample,
-                   std::size_t count) {
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) text.append(sample[i % sample.size()]).append("\r\n");
-  std::ofstream(path, std::ios::binary)
-      .write(text.data(), static_cast<std::streamsize>(text.size()));
-}
+using tcollection::bench::ReadLines;
+using tcollection::bench::WriteTemplate;
 
 // What the message loop does between two keys: the queued messages, then
 // the idle work, until nothing is left.
