@@ -22,8 +22,8 @@ inline std::vector<std::string> ReadLines(const std::filesystem::path& path) {
 }
 
 // The sample template's lines over and over, up to `count` lines.
-inline void WriteTemplate(const std::filesystem::path& path,
-                          const std::vector<std::string>& sample, std::size_t count) {
+inline void WriteTemplate(const std::filesystem::path& path, const std::vector<std::string>& sample,
+                          std::size_t count) {
   std::string text;
   for (std::size_t i = 0; i < count; ++i) text.append(sample[i % sample.size()]).append("\r\n");
   std::ofstream(path, std::ios::binary)
