@@ -53,7 +53,7 @@ def keystroke_rows(args, keys):
          f"{ratio:.1f} x Linux ({small_w:.1f} vs {small_l:.2f} ms)", "<= 2 x Linux", ratio <= 2),
         ("keystroke in Edit1, 100,000+33,333 lines, until both memos hold it, under Wine",
          f"{big_w:.0f} ms (Linux window {big_l:.1f} ms)",
-         "state it; over 100 ms: see README", big_w <= 100),
+         "state it; over 100 ms: see docs/windows.md", big_w <= 100),
     ]
 
 
