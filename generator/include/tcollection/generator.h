@@ -56,7 +56,8 @@ class TemplateLines {
   }
 
  private:
-  friend class LineCutter;  // builds both members in one pass
+  friend class LineCutter;    // builds both members in one pass
+  friend class RenderedText;  // takes the joined text over
 
   ByteBuffer joined_;
   OffsetList starts_;
