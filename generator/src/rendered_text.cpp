@@ -41,7 +41,7 @@ class PieceBuffer {
   PieceBuffer(ByteSink& sink, std::size_t total)
       : sink_(sink),
         capacity_(std::min(total, Capacity)),
-        buffer_(std::make_unique<char[]>(capacity_)) {}
+        buffer_(new char[capacity_]) {}  // not zeroed: only written bytes are read
 
   void operator()(std::string_view piece) {
     if (capacity_ - used_ < piece.size()) {

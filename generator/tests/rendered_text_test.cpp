@@ -161,8 +161,14 @@ TEST(ModelLongestLines, FollowTheNameLength) {
   }
   std::string ties = "tenbytes..\n";
   for (int i = 0; i < 16; ++i) ties += "[item_class]tenbytes..\n";
+  // The sixteenth longest line for any name but the empty one is the last:
+  // fifteen lines beat it, and none of the rest.
+  std::string sixteenth;
+  for (int i = 0; i < 16; ++i) sixteenth += "tenbytes..\n";
+  for (int i = 0; i < 15; ++i) sixteenth += "[item_class][item_class]tenbytes..\n";
+  sixteenth += "[item_class]tenbytes..\n";
 
-  for (const std::string& text : {turning, ties}) {
+  for (const std::string& text : {turning, ties, sixteenth}) {
     const TemplateLines lines = TemplateLines::FromText(text);
     RenderedText model(lines);
     for (std::size_t length : {0, 1, 4, 6, 12, 13, 14, 15, 16, 20, 31, 100}) {
