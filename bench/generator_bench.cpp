@@ -13,6 +13,7 @@
 
 #include "bench_text.h"
 #include "tcollection/generator.h"
+#include "tcollection/rendered_text.h"
 
 namespace {
 
@@ -56,8 +57,7 @@ void BM_MemcpyRenderSparse(benchmark::State& state) {
 }
 
 // Into a buffer reused between iterations, as the window does per keystroke.
-void Render(benchmark::State& state, Density density) {
-  const auto& lines = Lines(density);
+void Render(benchmark::State& state, const tcollection::TemplateLines& lines) {
   std::string out;
   tcollection::RenderTemplate(lines, kClassName, out);
   for (auto _ : state) {
@@ -67,8 +67,8 @@ void Render(benchmark::State& state, Density density) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
 }
 
-void BM_RenderDense(benchmark::State& state) { Render(state, Density::Dense); }
-void BM_RenderSparse(benchmark::State& state) { Render(state, Density::Sparse); }
+void BM_RenderDense(benchmark::State& state) { Render(state, Lines(Density::Dense)); }
+void BM_RenderSparse(benchmark::State& state) { Render(state, Lines(Density::Sparse)); }
 
 // A dense template file in a private temp dir, removed at exit. The files are
 // read from the page cache after the first iteration: this measures reading
@@ -121,6 +121,84 @@ void BM_LoadLf(benchmark::State& state) { Load(state, false); }
 void BM_MemcpyLoadCrLf(benchmark::State& state) { CopyBytes(state, File(true).size()); }
 void BM_MemcpyLoadLf(benchmark::State& state) { CopyBytes(state, File(false).size()); }
 
+// A template of a million 40-byte lines, each with a placeholder: the most
+// pieces a rendering of that size can have.
+constexpr std::size_t kMillionLines = 1000000;
+
+const tcollection::TemplateLines& MillionLines() {
+  static const auto lines =
+      tcollection::TemplateLines::FromText(MakeTemplateText(Density::Dense, kMillionLines * 40));
+  return lines;
+}
+
+const tcollection::RenderedText& MillionModel() {
+  static const tcollection::RenderedText model = [] {
+    tcollection::RenderedText m(MillionLines());
+    m.SetClassName(kClassName);
+    return m;
+  }();
+  return model;
+}
+
+// What a view shows at a keystroke: a new name, then the lines in sight and
+// what sizes its scroll bars. The names alternate, so no answer is reused.
+void BM_ModelKeystroke1M(benchmark::State& state) {
+  tcollection::RenderedText model = MillionModel();
+  const std::string names[] = {"TMyItem", "TMyItemLonger"};
+  std::size_t key = 0;
+  constexpr std::size_t kVisible = 15;
+  const std::size_t top = model.LineCount() / 2;
+  for (auto _ : state) {
+    model.SetClassName(names[key++ % 2]);
+    benchmark::DoNotOptimize(model.LineCount());
+    benchmark::DoNotOptimize(model.Size());
+    benchmark::DoNotOptimize(model.LongestLines());
+    for (std::size_t line = top; line < top + kVisible; ++line) {
+      benchmark::DoNotOptimize(model.LineStart(line));
+      benchmark::DoNotOptimize(model.LineBytes(line));
+    }
+  }
+  state.counters["candidates"] = static_cast<double>(model.LongestLines().size());
+}
+
+// RenderTemplate of the same text, into a buffer reused between iterations.
+void BM_RenderTemplate1M(benchmark::State& state) { Render(state, MillionLines()); }
+
+// Collects what the model streams, as a copy of the whole text would.
+class StringSink : public tcollection::ByteSink {
+ public:
+  void Write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+void BM_ModelRender1M(benchmark::State& state) {
+  const tcollection::RenderedText& model = MillionModel();
+  StringSink sink;
+  sink.text.reserve(model.Size());
+  for (auto _ : state) {
+    sink.text.clear();
+    model.Render(sink);
+    benchmark::DoNotOptimize(sink.text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * model.Size()));
+  // What the model holds beside the template's own bytes (its CR LF text).
+  const double templateBytes = static_cast<double>(MillionLines().JoinedText().size());
+  state.counters["model_per_template"] =
+      static_cast<double>(model.TemplateBytes() + model.IndexBytes()) / templateBytes;
+  state.counters["index_per_template"] = static_cast<double>(model.IndexBytes()) / templateBytes;
+}
+
+// The model's one pass at load, from lines already read.
+void BM_ModelBuild1M(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    tcollection::TemplateLines lines = MillionLines();
+    state.ResumeTiming();
+    tcollection::RenderedText model(std::move(lines));
+    benchmark::DoNotOptimize(model.Size());
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_MemcpyRenderDense)->Unit(benchmark::kMillisecond);
@@ -131,5 +209,9 @@ BENCHMARK(BM_MemcpyLoadCrLf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCrLf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyLoadLf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelKeystroke1M)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderTemplate1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelRender1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelBuild1M)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -32,18 +32,53 @@ class TagRecorder {
 
 // Gathers pieces into writes of a bounded size: a template's pieces between
 // placeholders are a few dozen bytes, and a sink's call per piece would cost
-// more than the copy. A piece at least as large as the buffer goes straight
-// through.
+// more than the copy. A short piece is one fixed 32-byte copy into the
+// buffer's slack, where the bytes past its end are overwritten by the next,
+// rather than a copy of its length; one at least as large as the buffer goes
+// straight through.
 class PieceBuffer {
  public:
   static constexpr std::size_t Capacity = std::size_t{64} << 10;
+  static constexpr std::size_t Short = 32;
 
-  PieceBuffer(ByteSink& sink, std::size_t total)
+  // `text`: what text pieces lie in, so that reading past one stays in it.
+  PieceBuffer(ByteSink& sink, std::size_t total, std::string_view text, std::string_view name)
       : sink_(sink),
         capacity_(std::min(total, Capacity)),
-        buffer_(new char[capacity_]) {}  // not zeroed: only written bytes are read
+        buffer_(new char[capacity_ + Short]),  // not zeroed: only written bytes are read
+        textEnd_(text.data() + text.size()),
+        name_(name) {
+    if (!name.empty() && name.size() <= Short) std::memcpy(padded_, name.data(), name.size());
+  }
 
-  void operator()(std::string_view piece) {
+  void Text(std::string_view piece) {
+    if (piece.size() <= Short && static_cast<std::size_t>(textEnd_ - piece.data()) >= Short &&
+        capacity_ - used_ >= piece.size()) {
+      std::memcpy(buffer_.get() + used_, piece.data(), Short);
+      used_ += piece.size();
+      return;
+    }
+    Put(piece);
+  }
+
+  // Bytes [into, into + n) of the name.
+  void Name(std::size_t into, std::size_t n) {
+    if (into == 0 && n == name_.size() && n <= Short && capacity_ - used_ >= n) {
+      std::memcpy(buffer_.get() + used_, padded_, Short);
+      used_ += n;
+      return;
+    }
+    Put(name_.substr(into, n));
+  }
+
+  void Flush() {
+    if (used_ == 0) return;
+    sink_.Write(std::string_view(buffer_.get(), used_));
+    used_ = 0;
+  }
+
+ private:
+  void Put(std::string_view piece) {
     if (capacity_ - used_ < piece.size()) {
       Flush();
       if (piece.size() >= capacity_) {
@@ -55,24 +90,33 @@ class PieceBuffer {
     used_ += piece.size();
   }
 
-  void Flush() {
-    if (used_ == 0) return;
-    sink_.Write(std::string_view(buffer_.get(), used_));
-    used_ = 0;
-  }
-
- private:
   ByteSink& sink_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  const char* textEnd_;
+  std::string_view name_;
+  char padded_[Short] = {};
+};
+
+// Appends the pieces to a string.
+class Appender {
+ public:
+  Appender(std::string& bytes, std::string_view name) : bytes_(bytes), name_(name) {}
+  void Text(std::string_view piece) { bytes_.append(piece); }
+  void Name(std::size_t into, std::size_t n) { bytes_.append(name_.substr(into, n)); }
+
+ private:
+  std::string& bytes_;
+  std::string_view name_;
 };
 
 }  // namespace
 
 RenderedText::RenderedText() {
   starts_.PushBack(0);
-  tagsBefore_.PushBack(0);
+  blockTags_.PushBack(0);
+  blockTags_.PushBack(0);
   longest_.Finish();
 }
 
@@ -86,7 +130,7 @@ RenderedText::RenderedText(TemplateLines lines, const LeadByteSet& leadBytes) {
   // A placeholder holds no CR or LF, so each lies inside one line.
   const std::size_t count = lines.size();
   starts_.Reserve(count + 1);
-  tagsBefore_.Reserve(count + 1);
+  blockTags_.Reserve(count / BlockLines + 2);
   std::size_t tag = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t start = lines.starts_[i];
@@ -94,12 +138,13 @@ RenderedText::RenderedText(TemplateLines lines, const LeadByteSet& leadBytes) {
     const std::size_t before = tag;
     while (tag < tags_.Size() && tags_[tag] < next) ++tag;
     starts_.PushBack(start);
-    tagsBefore_.PushBack(before);
+    if (i % BlockLines == 0) blockTags_.PushBack(before);
     const std::size_t inLine = tag - before;
     longest_.Add(i, next - start - LineEnd - inLine * ItemClassTag.size(), inLine);
   }
   starts_.PushBack(text.size());
-  tagsBefore_.PushBack(tag);
+  // The block of the end, and past it, so that every line's block has a next.
+  while (blockTags_.Size() < count / BlockLines + 2) blockTags_.PushBack(tag);
   longest_.Finish();
   joined_ = std::move(lines.joined_);  // the line starts go with `lines`
 }
@@ -111,6 +156,23 @@ void RenderedText::SetClassName(std::string_view className) {
     throw std::length_error("the generated text would be too large");
   }
   name_.assign(className.data(), className.size());
+}
+
+std::size_t RenderedText::TagsBefore(std::size_t line) const {
+  const std::size_t block = line / BlockLines;
+  std::size_t low = blockTags_[block];
+  if (line % BlockLines == 0) return low;
+  // The first of the block's placeholders at or after the line's start.
+  const std::size_t start = starts_[line];
+  for (std::size_t high = blockTags_[block + 1]; low < high;) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (tags_[mid] < start) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low;
 }
 
 std::size_t RenderedText::LineAt(std::size_t offset) const {
@@ -137,8 +199,8 @@ void RenderedText::Emit(std::size_t line, std::size_t from, std::size_t count, P
   const std::string_view name = name_;
 
   // The first of the line's placeholders whose name ends after `from`.
-  std::size_t tag = tagsBefore_[line];
-  for (std::size_t last = tagsBefore_[line + 1]; tag < last;) {
+  std::size_t tag = TagsBefore(line);
+  for (std::size_t last = TagsBefore(line + 1); tag < last;) {
     const std::size_t mid = tag + (last - tag) / 2;
     if (TagStart(mid) + name.size() > from) {
       last = mid;
@@ -151,7 +213,7 @@ void RenderedText::Emit(std::size_t line, std::size_t from, std::size_t count, P
   if (tag < tagCount() && TagStart(tag) <= from) {
     const std::size_t into = from - TagStart(tag);
     const std::size_t take = std::min(name.size() - into, count);
-    put(name.substr(into, take));
+    put.Name(into, take);
     count -= take;
     at = tags_[tag] + ItemClassTag.size();
     ++tag;
@@ -164,11 +226,11 @@ void RenderedText::Emit(std::size_t line, std::size_t from, std::size_t count, P
   while (count != 0) {
     const std::size_t next = tag < tagCount() ? tags_[tag] : text.size();
     const std::size_t take = std::min(next - at, count);
-    put(text.substr(at, take));
+    put.Text(text.substr(at, take));
     count -= take;
     if (count == 0) break;
     const std::size_t nameTake = std::min(name.size(), count);
-    put(name.substr(0, nameTake));
+    put.Name(0, nameTake);
     count -= nameTake;
     at = next + ItemClassTag.size();
     ++tag;
@@ -181,7 +243,7 @@ std::string RenderedText::LineBytes(std::size_t line, std::size_t from, std::siz
   count = std::min(count, length - from);
   std::string bytes;
   bytes.reserve(count);
-  auto append = [&bytes](std::string_view piece) { bytes.append(piece); };
+  Appender append(bytes, name_);
   Emit(line, LineStart(line) + from, count, append);
   return bytes;
 }
@@ -190,13 +252,13 @@ void RenderedText::Render(ByteSink& sink, std::size_t from, std::size_t count) c
   const std::size_t size = Size();
   if (from >= size) return;
   count = std::min(count, size - from);
-  PieceBuffer buffer(sink, count);
+  PieceBuffer buffer(sink, count, joined_.View(), name_);
   Emit(LineAt(from), from, count, buffer);
   buffer.Flush();
 }
 
 std::size_t RenderedText::IndexBytes() const {
-  return starts_.Bytes() + tagsBefore_.Bytes() + tags_.Bytes() + longest_.Bytes() +
+  return starts_.Bytes() + blockTags_.Bytes() + tags_.Bytes() + longest_.Bytes() +
          name_.capacity();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,7 +73,10 @@ void ExpectAnswers(const RenderedText& model, const std::vector<std::string>& li
       EXPECT_LE(model.LineStart(line), offset) << "offset " << offset;
       EXPECT_GT(model.LineStart(line + 1), offset) << "offset " << offset;
     }
+    // Every range of a short text; of a long one, those that end near where
+    // they start and those that run to the end.
     for (std::size_t count = 0; offset + count <= whole.size() + 1; ++count) {
+      if (whole.size() > 200 && count > 40) count = whole.size() - offset + 1;
       EXPECT_EQ(Rendered(model, offset, count), whole.substr(offset, count))
           << "from " << offset << ", count " << count;
     }
@@ -94,6 +98,22 @@ struct ModelCase {
   std::vector<std::string> lines;  // as rendered, without CR LF
   const LeadByteSet* leadBytes = &kSingleByte;
 };
+
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
+
+// Enough lines for several blocks of the counts kept per block, with the
+// placeholders falling unevenly among them.
+ModelCase ManyLines() {
+  ModelCase c{"ManyLines", "", "TName", {}};
+  for (std::size_t i = 0; i < 300; ++i) {
+    const std::string x(i % 5, 'x');
+    const bool head = i % 3 == 0;
+    const bool tail = i % 7 == 0 || (i >= 128 && i < 140);
+    c.templateText += (head ? "[item_class]" : "") + x + (tail ? "[item_class]" : "") + "\n";
+    c.lines.push_back((head ? c.className : "") + x + (tail ? c.className : ""));
+  }
+  return c;
+}
 
 class Model : public testing::TestWithParam<ModelCase> {};
 
@@ -144,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"BreakEndsTheRun", "\x81\n[item_class]", "T", {"\x81", "T"}, &kShiftJis},
         // "\x81" CR LF before the placeholder: a run of three, odd.
         ModelCase{"RunAcrossLineBreak", "\x81\n[item_class]\nx\n[item_class]", "T",
-                  {"\x81", "[item_class]", "x", "T"}, &kBreaksLead}),
+                  {"\x81", "[item_class]", "x", "T"}, &kBreaksLead},
+        ManyLines()),
     [](const testing::TestParamInfo<ModelCase>& info) { return info.param.name; });
 
 // Which lines are longest turns over as the name grows: lines with many

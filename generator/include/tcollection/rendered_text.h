@@ -28,10 +28,11 @@ namespace tcollection {
 // lines at every break cuts there too.
 //
 // Holds the template's joined text (taken over from the lines, not copied),
-// four bytes per line for its start, four for its placeholder count, four
-// per placeholder for its place, and a few dozen candidate longest lines.
-// L is the line count, k a line's placeholders, K LongestLineCandidates::
-// Tracked; costs are stated with each query.
+// four bytes per line for its start, four per placeholder for its place,
+// four per block of BlockLines lines for the placeholders before it, and a
+// few dozen candidate longest lines. L is the line count, k a line's
+// placeholders, b those of a block, K LongestLineCandidates::Tracked; costs
+// are stated with each query.
 class RenderedText {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -46,21 +47,22 @@ class RenderedText {
   void SetClassName(std::string_view className);
   const std::string& ClassName() const { return name_; }
 
-  // O(1) each.
+  // O(1).
   std::size_t LineCount() const { return starts_.Size() - 1; }
   // Where the line starts in the rendered text; LineStart(LineCount()) is
-  // Size().
+  // Size(). O(log b), b the placeholders in its block of lines.
   std::size_t LineStart(std::size_t line) const {
-    return Rendered(starts_[line], tagsBefore_[line]);
+    return Rendered(starts_[line], TagsBefore(line));
   }
-  // Its bytes without the CR LF.
+  // Its bytes without the CR LF. O(log b).
   std::size_t LineLength(std::size_t line) const {
     return LineStart(line + 1) - LineStart(line) - LineEnd;
   }
+  // O(1).
   std::size_t Size() const { return Rendered(joined_.Size(), tagCount()); }
 
   // The line that holds `offset` (its CR LF included); LineCount() for
-  // Size(). O(log L).
+  // Size(). O(log L log b).
   std::size_t LineAt(std::size_t offset) const;
 
   // Bytes [from, from + count) of the line, cut to its length.
@@ -82,6 +84,11 @@ class RenderedText {
 
  private:
   static constexpr std::size_t LineEnd = 2;  // CR LF
+  // Lines per kept count of placeholders: a count per line would cost as
+  // much again as the line starts, for a search the block keeps short.
+  static constexpr std::size_t BlockLines = 64;
+
+  std::size_t TagsBefore(std::size_t line) const;
 
   std::size_t tagCount() const { return tags_.Size(); }
   // The rendered offset of template offset `at`, which has `tagsBefore`
@@ -95,9 +102,9 @@ class RenderedText {
   void Emit(std::size_t line, std::size_t from, std::size_t count, Put& put) const;
 
   ByteBuffer joined_;
-  PackedOffsets starts_;      // each line's start in joined_, then joined_'s size
-  PackedOffsets tagsBefore_;  // placeholders before each line, then in all
-  PackedOffsets tags_;        // each placeholder's start in joined_
+  PackedOffsets starts_;     // each line's start in joined_, then joined_'s size
+  PackedOffsets blockTags_;   // placeholders before each block, then in all
+  PackedOffsets tags_;       // each placeholder's start in joined_
   LongestLineCandidates longest_;
   std::string name_;
 };
