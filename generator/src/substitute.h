@@ -23,9 +23,10 @@ inline constexpr std::size_t Block = 16;
 // further than the scan start. Candidates arrive in increasing order, so the
 // result for the previous candidate is remembered: a run that reaches back to
 // it continues with its run, and no byte is counted twice.
+template <class LeadSet>
 class LeadRunCounter {
  public:
-  LeadRunCounter(const LeadByteSet& leadBytes, const char* scanStart)
+  LeadRunCounter(const LeadSet& leadBytes, const char* scanStart)
       : leadBytes_(leadBytes), memoPos_(scanStart) {}
 
   void Restart(const char* scanStart) {
@@ -43,7 +44,7 @@ class LeadRunCounter {
   }
 
  private:
-  const LeadByteSet& leadBytes_;
+  const LeadSet& leadBytes_;
   const char* memoPos_;
   std::size_t memoRun_ = 0;
 };
@@ -69,13 +70,14 @@ inline bool TagAt(const char* at) {
          std::memcmp(at + 8, ItemClassTag.data() + 8, 4) == 0;
 }
 
-template <class Output>
-void Substitute(std::string_view text, const LeadByteSet& leadBytes, Output& output) {
+// `LeadSet` is LeadByteSet but for tests, which count what is asked of it.
+template <class Output, class LeadSet>
+void Substitute(std::string_view text, const LeadSet& leadBytes, Output& output) {
   const std::size_t tagSize = ItemClassTag.size();
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const bool doubleByte = !leadBytes.Empty();
-  LeadRunCounter leadRuns(leadBytes, begin);
+  LeadRunCounter<LeadSet> leadRuns(leadBytes, begin);
 
   // Whether a placeholder that may start at `at` counts. Scanning resumes
   // after each replacement, so candidates only ever move forward.

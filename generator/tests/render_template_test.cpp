@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "substitute.h"
 #include "tcollection/generator.h"
 
 namespace tcollection {
@@ -53,21 +54,32 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"HighBytesInName", "[item_class]", "\xD2\xEE\xF7", "\xD2\xEE\xF7\r\n"}),
     [](const testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
 
-TEST(Render, LeavesItsArgumentsUnchanged) {
-  const TemplateLines lines = TemplateLines::FromText("a [item_class]\n");
-  const TemplateLines copy = lines;
-  const std::string name = "TFoo";
-  RenderTemplate(lines, name);
-  EXPECT_EQ(lines, copy);
-  EXPECT_EQ(name, "TFoo");
+// A buffer that held a longer text, of another template, keeps none of it:
+// what DirectOutput takes as room must be cut away again, however far past
+// the window it reaches.
+TEST(Render, ReusedBufferThatHeldALongerText) {
+  std::string big;
+  for (int i = 0; i < 5000; ++i) big += "x[item_class]y\n";
+  const TemplateLines bigLines = TemplateLines::FromText(big);
+  const std::string bigRendered = RenderTemplate(bigLines, "TLongerName");
+
+  std::string out = bigRendered;
+  RenderTemplate(TemplateLines::FromText("a[item_class]"), "T", out);
+  EXPECT_EQ(out, "aT\r\n");
+  RenderTemplate(bigLines, "TLongerName", out);
+  EXPECT_EQ(out, bigRendered);
 }
 
-TEST(Render, ManyPlaceholdersStayLinear) {
-  // A quadratic rebuild would take minutes here; linear work takes milliseconds.
+// One line of 200,000 placeholders: the name's copies cross every window in
+// which the output grows, and nothing may be lost or doubled at the seams.
+TEST(Render, ManyPlaceholdersInOneLine) {
   std::string text;
-  for (int i = 0; i < 200000; ++i) text += "[item_class]";
-  const std::string out = RenderTemplate(TemplateLines::FromText(text), "AB");
-  EXPECT_EQ(out.size(), 200000u * 2 + 2);
+  std::string expected;
+  for (int i = 0; i < 200000; ++i) {
+    text += "[item_class]";
+    expected += "ABCDE";
+  }
+  EXPECT_EQ(RenderTemplate(TemplateLines::FromText(text), "ABCDE"), expected + "\r\n");
 }
 
 // Shift_JIS (code page 932) and GBK (code page 936) lead-byte ranges.
@@ -134,6 +146,38 @@ TEST(DoubleByte, LeadBytesOfLocaleCharsets) {
   for (const char* singleOrUtf8 : {"UTF-8", "CP1251", "ISO-8859-1", "KOI8-R", "ANSI_X3.4-1968"}) {
     EXPECT_TRUE(LeadByteSet::ForCharset(singleOrUtf8).Empty()) << singleOrUtf8;
   }
+}
+
+// Lead bytes counted back before each candidate are counted once in all:
+// every placeholder here is rejected, each after a run of lead bytes that
+// reaches back to the start, so counting each run afresh would ask about
+// 6 N * N bytes (150 million here) rather than 12 N.
+TEST(DoubleByte, EachLeadByteIsCountedOnce) {
+  struct CountingLeads {
+    LeadByteSet set;
+    mutable std::size_t asked = 0;
+    bool Empty() const { return set.Empty(); }
+    bool Contains(unsigned char b) const {
+      ++asked;
+      return set.Contains(b);
+    }
+  };
+  struct StringOutput {
+    std::string text;
+    void PutBlock(const char* block, std::size_t keep) { text.append(block, keep); }
+    void PutName() { text += "T"; }
+    void PutByte(char c) { text += c; }
+  };
+
+  CountingLeads leads;
+  for (char c : std::string(ItemClassTag) + "\x81") leads.set.Add(static_cast<unsigned char>(c));
+  std::string text = "\x81";
+  for (int i = 0; i < 5000; ++i) text += ItemClassTag;
+
+  StringOutput output;
+  substitute::Substitute(text, leads, output);
+  EXPECT_EQ(output.text, text);  // every run is odd: 12 k + 1
+  EXPECT_LE(leads.asked, 2 * text.size());
 }
 
 }  // namespace
