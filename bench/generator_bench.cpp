@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -199,6 +200,37 @@ void BM_ModelBuild1M(benchmark::State& state) {
   }
 }
 
+// What tcollection-gen could do with a template file: stream it as it is
+// read, or load it, build the model and stream from that. The sink only
+// counts, so that both are measured without the writing.
+class CountingSink : public tcollection::ByteSink {
+ public:
+  void Write(std::string_view bytes) override { bytes_ += bytes.size(); }
+  std::size_t bytes_ = 0;
+};
+
+void BM_FileStreamed(benchmark::State& state) {
+  const TemplateFile& file = File(true);
+  for (auto _ : state) {
+    CountingSink sink;
+    tcollection::RenderTemplateFile(file.path(), kClassName, sink, {});
+    benchmark::DoNotOptimize(sink.bytes_);
+  }
+}
+
+void BM_FileThroughModel(benchmark::State& state) {
+  const TemplateFile& file = File(true);
+  for (auto _ : state) {
+    tcollection::TemplateLines lines;
+    tcollection::LoadTemplate(lines, file.path());
+    tcollection::RenderedText model(std::move(lines));
+    model.SetClassName(kClassName);
+    CountingSink sink;
+    model.Render(sink);
+    benchmark::DoNotOptimize(sink.bytes_);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_MemcpyRenderDense)->Unit(benchmark::kMillisecond);
@@ -213,5 +245,7 @@ BENCHMARK(BM_ModelKeystroke1M)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderTemplate1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelRender1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelBuild1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileStreamed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileThroughModel)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

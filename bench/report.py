@@ -37,7 +37,7 @@ def generator_rows(bin_dir, repetitions):
     medians = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":
-            medians[b["run_name"]] = b["real_time"]  # milliseconds
+            medians[b["run_name"]] = b["real_time"]  # in the benchmark's unit (ms, us)
     rows = []
     for work, name, memcpy, goal in [
         ("RenderTemplate, 100 MiB dense (placeholder per 40-byte line)",
@@ -53,6 +53,19 @@ def generator_rows(bin_dir, repetitions):
         rows.append((work,
                      f"{ratio:.2f} x memcpy ({medians[name]:.1f} vs {medians[memcpy]:.1f} ms)",
                      f"<= {goal:g} x memcpy", ratio <= goal))
+    # The rendered-text model at a million lines: a whole copy streamed from
+    # it against RenderTemplate of the same text, and one keystroke's work.
+    ratio = medians["BM_ModelRender1M"] / medians["BM_RenderTemplate1M"]
+    rows.append(("Whole text streamed from the model, 1 M lines (copy)",
+                 f"{ratio:.2f} x RenderTemplate ({medians['BM_ModelRender1M']:.1f} vs "
+                 f"{medians['BM_RenderTemplate1M']:.1f} ms)",
+                 "<= 2 x RenderTemplate", ratio <= 2.0))
+    keystroke_us = medians["BM_ModelKeystroke1M"]
+    rows.append(("New name + 15 lines in sight from the model, 1 M lines",
+                 f"{keystroke_us:.1f} us ({keystroke_us / 10 / medians['BM_RenderTemplate1M']:.3f}"
+                 " % of RenderTemplate)",
+                 "<= 1 % of RenderTemplate",
+                 keystroke_us / 1000 <= 0.01 * medians["BM_RenderTemplate1M"]))
     return rows
 
 
