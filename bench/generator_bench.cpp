@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 

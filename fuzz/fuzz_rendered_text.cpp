@@ -174,9 +174,8 @@ void CheckModel(const tcollection::RenderedText& model, const std::string& whole
 
   std::vector<std::size_t> order(lineCount);
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return lines[a].size() > lines[b].size();
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return lines[a].size() > lines[b].size(); });
   order.resize(std::min<std::size_t>(order.size(), 16));
   const std::vector<std::size_t> longest = model.LongestLines();
   if (longest != order) {

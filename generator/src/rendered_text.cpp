@@ -258,8 +258,7 @@ void RenderedText::Render(ByteSink& sink, std::size_t from, std::size_t count) c
 }
 
 std::size_t RenderedText::IndexBytes() const {
-  return starts_.Bytes() + blockTags_.Bytes() + tags_.Bytes() + longest_.Bytes() +
-         name_.capacity();
+  return starts_.Bytes() + blockTags_.Bytes() + tags_.Bytes() + longest_.Bytes() + name_.capacity();
 }
 
 }  // namespace tcollection

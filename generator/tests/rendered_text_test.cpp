@@ -33,9 +33,8 @@ std::string Rendered(const RenderedText& model, std::size_t from = 0,
 std::vector<std::size_t> LongestOf(const std::vector<std::string>& lines) {
   std::vector<std::size_t> order(lines.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return lines[a].size() > lines[b].size();
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return lines[a].size() > lines[b].size(); });
   order.resize(std::min<std::size_t>(order.size(), 16));
   return order;
 }
@@ -133,38 +132,54 @@ TEST_P(Model, AnswersAsTheWholeRender) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Model,
     testing::Values(
-        ModelCase{"EmptyTemplate", "", "TFoo", {}},
-        ModelCase{"OneEmptyLine", "\r\n", "TFoo", {""}},
+        ModelCase{"EmptyTemplate", "", "TFoo", {}}, ModelCase{"OneEmptyLine", "\r\n", "TFoo", {""}},
         ModelCase{"NoPlaceholder", "a\nbc\r\n\r\nd", "TFoo", {"a", "bc", "", "d"}},
-        ModelCase{"PlaceholderAcrossLines", "[item_class\n]x[item_class]", "T",
-                  {"[item_class", "]xT"}},
-        ModelCase{"Adjacent", "[item_class][item_class]\n[item_class]", "TFoo",
-                  {"TFooTFoo", "TFoo"}},
-        ModelCase{"NameHoldsTheTag", "<[item_class]>\n[item_class]", "[item_class]",
+        ModelCase{
+            "PlaceholderAcrossLines", "[item_class\n]x[item_class]", "T", {"[item_class", "]xT"}},
+        ModelCase{
+            "Adjacent", "[item_class][item_class]\n[item_class]", "TFoo", {"TFooTFoo", "TFoo"}},
+        ModelCase{"NameHoldsTheTag",
+                  "<[item_class]>\n[item_class]",
+                  "[item_class]",
                   {"<[item_class]>", "[item_class]"}},
         ModelCase{"NameMakesTagWithText", "[item_class]item_class]", "[", {"[item_class]"}},
-        ModelCase{"EmptyName", "a[item_class]b\n[item_class]\n[item_class][item_class]x", "",
+        ModelCase{"EmptyName",
+                  "a[item_class]b\n[item_class]\n[item_class][item_class]x",
+                  "",
                   {"ab", "", "x"}},
         // Windows of these lines start and end inside the name, between two
         // names and where the placeholder stood.
-        ModelCase{"LongLineShortName", "head[item_class]mid[item_class][item_class]tail\nz",
+        ModelCase{"LongLineShortName",
+                  "head[item_class]mid[item_class][item_class]tail\nz",
                   "TX",
                   {"headTXmidTXTXtail", "z"}},
-        ModelCase{"LongLineLongName", "head[item_class]mid[item_class][item_class]tail", 
+        ModelCase{"LongLineLongName",
+                  "head[item_class]mid[item_class][item_class]tail",
                   "TSeventeenBytes12",
                   {"headTSeventeenBytes12midTSeventeenBytes12TSeventeenBytes12tail"}},
-        ModelCase{"NameWithBreaks", "[item_class]\nx[item_class]", "a\r\nb",
-                  {"a\r\nb", "xa\r\nb"}},
-        ModelCase{"SjisOddRunIsTrail", "\x81[item_class]\n\x81\x81[item_class]", "T",
-                  {"\x81[item_class]", "\x81\x81T"}, &kShiftJis},
-        ModelCase{"SjisSkipThenMatch", "\x81[item_class] [item_class]", "T",
-                  {"\x81[item_class] T"}, &kShiftJis},
-        ModelCase{"GbkRunStopsAtScanPosition", "[item_class]\xB0[item_class]\xB0\xB0[item_class]",
-                  "TName", {"TName\xB0[item_class]\xB0\xB0TName"}, &kGbk},
+        ModelCase{"NameWithBreaks", "[item_class]\nx[item_class]", "a\r\nb", {"a\r\nb", "xa\r\nb"}},
+        ModelCase{"SjisOddRunIsTrail",
+                  "\x81[item_class]\n\x81\x81[item_class]",
+                  "T",
+                  {"\x81[item_class]", "\x81\x81T"},
+                  &kShiftJis},
+        ModelCase{"SjisSkipThenMatch",
+                  "\x81[item_class] [item_class]",
+                  "T",
+                  {"\x81[item_class] T"},
+                  &kShiftJis},
+        ModelCase{"GbkRunStopsAtScanPosition",
+                  "[item_class]\xB0[item_class]\xB0\xB0[item_class]",
+                  "TName",
+                  {"TName\xB0[item_class]\xB0\xB0TName"},
+                  &kGbk},
         ModelCase{"BreakEndsTheRun", "\x81\n[item_class]", "T", {"\x81", "T"}, &kShiftJis},
         // "\x81" CR LF before the placeholder: a run of three, odd.
-        ModelCase{"RunAcrossLineBreak", "\x81\n[item_class]\nx\n[item_class]", "T",
-                  {"\x81", "[item_class]", "x", "T"}, &kBreaksLead},
+        ModelCase{"RunAcrossLineBreak",
+                  "\x81\n[item_class]\nx\n[item_class]",
+                  "T",
+                  {"\x81", "[item_class]", "x", "T"},
+                  &kBreaksLead},
         ManyLines()),
     [](const testing::TestParamInfo<ModelCase>& info) { return info.param.name; });
 

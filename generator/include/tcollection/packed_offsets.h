@@ -29,8 +29,8 @@ class PackedOffsets {
 
   std::size_t operator[](std::size_t index) const {
     if (wraps_.empty()) return low_[index];
-    const auto high =
-        static_cast<std::uint64_t>(std::upper_bound(wraps_.begin(), wraps_.end(), index) - wraps_.begin());
+    const auto high = static_cast<std::uint64_t>(
+        std::upper_bound(wraps_.begin(), wraps_.end(), index) - wraps_.begin());
     return static_cast<std::size_t>(high << 32 | low_[index]);
   }
 

@@ -103,7 +103,7 @@ class RenderedText {
 
   ByteBuffer joined_;
   PackedOffsets starts_;     // each line's start in joined_, then joined_'s size
-  PackedOffsets blockTags_;   // placeholders before each block, then in all
+  PackedOffsets blockTags_;  // placeholders before each block, then in all
   PackedOffsets tags_;       // each placeholder's start in joined_
   LongestLineCandidates longest_;
   std::string name_;
