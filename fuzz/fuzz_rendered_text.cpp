@@ -52,28 +52,42 @@ std::size_t LeadRun(std::string_view text, std::size_t s, std::size_t p, const L
   return run;
 }
 
-// A byte at a time, noting the output's size where each line starts.
+// The placeholders accepted by a naive scan of the rule, and the output
+// built from them, noting the output's size where each line starts.
 std::string ReferenceRender(std::string_view text, std::string_view name, const LeadTable& lead,
                             const std::vector<std::size_t>& lineStarts,
                             std::vector<std::size_t>& outStarts) {
+  std::vector<std::size_t> tags;
+  std::size_t s = 0;
+  for (std::size_t p = text.find(kTag[0]); p != std::string_view::npos; p = text.find(kTag[0], p)) {
+    if (text.substr(p, kTag.size()) == kTag && LeadRun(text, s, p, lead) % 2 == 0) {
+      tags.push_back(p);
+      s = p = p + kTag.size();
+    } else {
+      ++p;
+    }
+  }
   std::string result;
   outStarts.clear();
   std::size_t line = 0;
-  std::size_t s = 0;
-  std::size_t p = 0;
-  while (p < text.size()) {
-    while (line < lineStarts.size() && lineStarts[line] == p) {
+  std::size_t at = 0;
+  auto copyTo = [&](std::size_t end) {
+    // Line starts never fall inside a placeholder; one where a placeholder
+    // starts comes before its name.
+    for (; line < lineStarts.size() && lineStarts[line] <= end; ++line) {
+      result += text.substr(at, lineStarts[line] - at);
+      at = lineStarts[line];
       outStarts.push_back(result.size());
-      ++line;
     }
-    if (text[p] == kTag[0] && text.substr(p, kTag.size()) == kTag &&
-        LeadRun(text, s, p, lead) % 2 == 0) {
-      result += name;
-      s = p = p + kTag.size();
-    } else {
-      result += text[p++];
-    }
+    result += text.substr(at, end - at);
+    at = end;
+  };
+  for (std::size_t tag : tags) {
+    copyTo(tag);
+    result += name;
+    at = tag + kTag.size();
   }
+  copyTo(text.size());
   outStarts.push_back(result.size());
   return result;
 }
@@ -139,11 +153,11 @@ void CheckModel(const tcollection::RenderedText& model, const std::string& whole
   Expect("Size()", whole.size(), model.Size());
   ExpectEqual("Render(sink)", whole, Rendered(model, 0, RenderedText::npos));
 
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   for (std::size_t i = 0; i < lineCount; ++i) {
     const std::size_t start = outStarts[i];
     const std::size_t length = outStarts[i + 1] - start - 2;
-    lines.push_back(whole.substr(start, length));
+    lines.push_back(std::string_view(whole).substr(start, length));
     const std::string_view line = lines.back();
     Expect("LineStart(i)", start, model.LineStart(i));
     Expect("LineLength(i)", length, model.LineLength(i));
@@ -174,9 +188,13 @@ void CheckModel(const tcollection::RenderedText& model, const std::string& whole
 
   std::vector<std::size_t> order(lineCount);
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return lines[a].size() > lines[b].size(); });
-  order.resize(std::min<std::size_t>(order.size(), 16));
+  const std::size_t ranked = std::min<std::size_t>(order.size(), 16);
+  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(ranked), order.end(),
+                    [&](std::size_t a, std::size_t b) {
+                      return lines[a].size() != lines[b].size() ? lines[a].size() > lines[b].size()
+                                                                : a < b;
+                    });
+  order.resize(ranked);
   const std::vector<std::size_t> longest = model.LongestLines();
   if (longest != order) {
     auto list = [](const std::vector<std::size_t>& v) {
