@@ -16,13 +16,19 @@ bool RanksBefore(const Entry& a, const Entry& b) {
   return a.base != b.base ? a.base > b.base : a.line < b.line;
 }
 
-// Keeps the Tracked best of what it is offered. Lines come in order, so one
-// that only ties the last kept ranks after it and is left out.
+// Whether a line would be among the Tracked best so far. Lines come in
+// order, so one that only ties the last kept ranks after it. Most lines do
+// not rank: this is all they cost.
+bool Ranks(const std::vector<Entry>& heap, std::size_t base) {
+  return heap.size() < LongestLineCandidates::Tracked || base > heap.front().base;
+}
+
+// Keeps the Tracked best of what it is offered, of which `entry` is one.
 void Offer(std::vector<Entry>& heap, const Entry& entry) {
   if (heap.size() < LongestLineCandidates::Tracked) {
     heap.push_back(entry);
     std::push_heap(heap.begin(), heap.end(), RanksBefore);
-  } else if (entry.base > heap.front().base) {
+  } else {
     std::pop_heap(heap.begin(), heap.end(), RanksBefore);
     heap.back() = entry;
     std::push_heap(heap.begin(), heap.end(), RanksBefore);
@@ -37,9 +43,8 @@ void LongestLineCandidates::Add(std::size_t line, std::size_t base, std::size_t 
     lastGroup_ = &groups_[tags];
     lastTags_ = tags;
   }
-  const Entry entry{line, base, tags};
-  Offer(*lastGroup_, entry);
-  Offer(byBase_, entry);
+  if (Ranks(*lastGroup_, base)) Offer(*lastGroup_, {line, base, tags});
+  if (Ranks(byBase_, base)) Offer(byBase_, {line, base, tags});
 }
 
 void LongestLineCandidates::Finish() {
