@@ -150,7 +150,7 @@ RenderedText::RenderedText(TemplateLines lines, const LeadByteSet& leadBytes) {
 }
 
 void RenderedText::SetClassName(std::string_view className) {
-  const std::size_t tags = tagCount();
+  const std::size_t tags = TagCount();
   const std::size_t rest = joined_.Size() - tags * ItemClassTag.size();
   if (tags != 0 && className.size() > (npos - rest) / tags) {
     throw std::length_error("the generated text would be too large");
@@ -210,7 +210,7 @@ void RenderedText::Emit(std::size_t line, std::size_t from, std::size_t count, P
   }
 
   std::size_t at;  // in the template text
-  if (tag < tagCount() && TagStart(tag) <= from) {
+  if (tag < TagCount() && TagStart(tag) <= from) {
     const std::size_t into = from - TagStart(tag);
     const std::size_t take = std::min(name.size() - into, count);
     put.Name(into, take);
@@ -224,7 +224,7 @@ void RenderedText::Emit(std::size_t line, std::size_t from, std::size_t count, P
   }
 
   while (count != 0) {
-    const std::size_t next = tag < tagCount() ? tags_[tag] : text.size();
+    const std::size_t next = tag < TagCount() ? tags_[tag] : text.size();
     const std::size_t take = std::min(next - at, count);
     put.Text(text.substr(at, take));
     count -= take;

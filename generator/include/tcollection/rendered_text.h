@@ -27,7 +27,7 @@ namespace tcollection {
 // A name holding CR or LF puts breaks inside such a line: a view that cuts
 // lines at every break cuts there too.
 //
-// Holds the template's joined text (taken over from the lines, not copied),
+// Holds the template's joined text (moved in with the lines, not copied),
 // four bytes per line for its start, four per placeholder for its place,
 // four per block of BlockLines lines for the placeholders before it, and a
 // few dozen candidate longest lines. L is the line count, k a line's
@@ -39,7 +39,8 @@ class RenderedText {
 
   // An empty template.
   RenderedText();
-  // One pass over the text and one over the lines.
+  // One pass over the text and one over the lines. Pass the lines with
+  // std::move: the model keeps their text.
   explicit RenderedText(TemplateLines lines, const LeadByteSet& leadBytes = {});
 
   // O(1) beyond copying the name. Throws std::length_error, and changes
@@ -59,14 +60,14 @@ class RenderedText {
     return LineStart(line + 1) - LineStart(line) - LineEnd;
   }
   // O(1).
-  std::size_t Size() const { return Rendered(joined_.Size(), tagCount()); }
+  std::size_t Size() const { return Rendered(joined_.Size(), TagCount()); }
 
   // The line that holds `offset` (its CR LF included); LineCount() for
   // Size(). O(log L log b).
   std::size_t LineAt(std::size_t offset) const;
 
   // Bytes [from, from + count) of the line, cut to its length.
-  // O(log k + bytes returned).
+  // O(log b + log k + bytes returned).
   std::string LineBytes(std::size_t line, std::size_t from = 0, std::size_t count = npos) const;
 
   // Up to K lines, longest first, earlier first on ties: the candidates for
@@ -74,8 +75,8 @@ class RenderedText {
   std::vector<std::size_t> LongestLines() const { return longest_.Longest(name_.size()); }
 
   // Bytes [from, from + count) of the text, cut to its size, to `sink` in
-  // pieces of a bounded size. O(log L + log k + bytes); Render(sink) is the
-  // whole text.
+  // pieces of a bounded size. O(log L log b + log k + bytes); Render(sink)
+  // is the whole text.
   void Render(ByteSink& sink, std::size_t from = 0, std::size_t count = npos) const;
 
   // What the model holds on the heap: the joined template text, and the rest.
@@ -90,7 +91,7 @@ class RenderedText {
 
   std::size_t TagsBefore(std::size_t line) const;
 
-  std::size_t tagCount() const { return tags_.Size(); }
+  std::size_t TagCount() const { return tags_.Size(); }
   // The rendered offset of template offset `at`, which has `tagsBefore`
   // placeholders before it and is not inside one.
   std::size_t Rendered(std::size_t at, std::size_t tagsBefore) const {
