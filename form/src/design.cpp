@@ -1,6 +1,5 @@
 #include "tcollection/form/design.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -8,106 +7,100 @@ namespace tcollection::form {
 
 namespace {
 
-constexpr FontDesign WindowFont{.face = "MS Sans Serif", .pixels = 11};
-constexpr FontDesign FixedFont{.face = "Courier New", .pixels = 13, .charset = Charset::Russian};
+constexpr bool EachAfterItsParent() {
+  for (std::size_t i = 0; i < ControlTable.size(); ++i) {
+    const std::string_view parent = ControlTable[i].parent;
+    if (parent.empty()) continue;
+    bool before = false;
+    for (std::size_t j = 0; j < i; ++j) before = before || ControlTable[j].name == parent;
+    if (!before) return false;
+  }
+  return true;
+}
+static_assert(EachAfterItsParent(), "a control is created after the control it lies on");
 
-constexpr WindowDesign Window{
-    .className = "TForm1",
-    .caption = "Утилита для создание TCollection",
-    .outerSize = {515, 353},
-    .clientSize = {507, 326},
-    .dpi = 96,
-    .font = WindowFont,
-    .textHeight = 13,
-};
+// The memo on the sheet of page `page`, or none.
+constexpr const ControlDesign* FindMemoOfPage(int page) {
+  for (const ControlDesign& sheet : ControlTable) {
+    if (sheet.kind != ControlKind::TabSheet || sheet.pageIndex != page) continue;
+    for (const ControlDesign& memo : ControlTable) {
+      if (memo.kind == ControlKind::Memo && memo.parent == sheet.name) return &memo;
+    }
+  }
+  return nullptr;
+}
 
-const std::array<ControlDesign, 10> Table{{
-    {.name = "Label1",
-     .kind = ControlKind::Label,
-     .bounds = {16, 8, 178, 13},
-     .caption = "Ведите название класса элемента",
-     .autoSize = true},
-    {.name = "Label2",
-     .kind = ControlKind::Label,
-     .bounds = {216, 8, 140, 13},
-     .caption = "Свободная программа",
-     .enabled = false},
-    // Its height follows its font: 24 at design.
-    {.name = "Edit1",
-     .kind = ControlKind::Edit,
-     .bounds = {16, 24, 185, 24},
-     .tabOrder = 0,
-     .caption = "TMyItem",
-     .font = FixedFont},
-    {.name = "PageControl1",
-     .kind = ControlKind::PageControl,
-     .bounds = {16, 56, 481, 249},
-     .anchors = AllEdges,
-     .tabOrder = 1},
-    {.name = "TabSheet1",
-     .kind = ControlKind::TabSheet,
-     .parent = "PageControl1",
-     .caption = "Файл .cpp",
-     .pageIndex = 0},
-    {.name = "Memo1",
-     .kind = ControlKind::Memo,
-     .parent = "TabSheet1",
-     .bounds = {0, 0, 473, 221},
-     .anchors = AllEdges,
-     .fillsParent = true,
-     .tabOrder = 0,
-     .font = FixedFont,
-     .readOnly = true,
-     .scrollBars = true},
-    {.name = "TabSheet2",
-     .kind = ControlKind::TabSheet,
-     .parent = "PageControl1",
-     .caption = "Файл .h",
-     .pageIndex = 1},
-    {.name = "Memo2",
-     .kind = ControlKind::Memo,
-     .parent = "TabSheet2",
-     .bounds = {0, 0, 473, 221},
-     .anchors = AllEdges,
-     .fillsParent = true,
-     .tabOrder = 0,
-     .font = FixedFont,
-     .readOnly = true,
-     .scrollBars = true},
-    {.name = "Button1",
-     .kind = ControlKind::Button,
-     .bounds = {336, 24, 75, 23},
-     .anchors = TopRight,
-     .tabOrder = 2,
-     .caption = "Копировать"},
-    {.name = "Button2",
-     .kind = ControlKind::Button,
-     .bounds = {420, 24, 75, 23},
-     .anchors = TopRight,
-     .tabOrder = 3,
-     .caption = "Закрыть",
-     .cancel = true},
-}};
+constexpr bool EveryPageHasAMemoAndATemplate() {
+  for (int page = 0; page < TemplateCount; ++page) {
+    const ControlDesign* memo = FindMemoOfPage(page);
+    if (!memo || memo->templateFile.empty()) return false;
+  }
+  return true;
+}
+static_assert(EveryPageHasAMemoAndATemplate(), "pages 0 to TemplateCount - 1 each show a template");
+
+// The window's own tab stops in their order.
+std::vector<const ControlDesign*> WindowStops() {
+  std::vector<const ControlDesign*> stops;
+  for (const ControlDesign& control : ControlTable) {
+    if (control.parent.empty() && control.tabOrder >= 0) stops.push_back(&control);
+  }
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](const auto* a, const auto* b) { return a->tabOrder < b->tabOrder; });
+  return stops;
+}
 
 }  // namespace
 
-const WindowDesign& MainWindow() { return Window; }
+const WindowDesign& MainWindow() { return MainWindowDesign; }
 
-std::span<const ControlDesign> Controls() { return Table; }
+std::span<const ControlDesign> Controls() { return ControlTable; }
+
+int IndexOf(std::string_view name) {
+  for (std::size_t i = 0; i < ControlTable.size(); ++i) {
+    if (ControlTable[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
 
 const ControlDesign& Control(std::string_view name) {
-  const auto found = std::find_if(Table.begin(), Table.end(),
-                                  [name](const ControlDesign& c) { return c.name == name; });
-  if (found == Table.end()) throw std::out_of_range("No control " + std::string(name));
-  return *found;
+  const int index = IndexOf(name);
+  if (index < 0) throw std::out_of_range("No control " + std::string(name));
+  return ControlTable[static_cast<std::size_t>(index)];
 }
 
-std::array<std::string_view, 5> TabStops(int pageInFront) {
-  return {"Edit1", "PageControl1", pageInFront == 1 ? "Memo2" : "Memo1", "Button1", "Button2"};
+const ControlDesign& MemoOfPage(int page) {
+  const ControlDesign* memo = FindMemoOfPage(page);
+  if (!memo) throw std::out_of_range("No page " + std::to_string(page));
+  return *memo;
 }
 
-std::array<std::string_view, 4> ArrowRing() {
-  return {"Edit1", "PageControl1", "Button1", "Button2"};
+std::string_view TemplateFile(int page) { return MemoOfPage(page).templateFile; }
+
+std::vector<std::string_view> TabStops(int pageInFront) {
+  std::vector<std::string_view> stops;
+  for (const ControlDesign* stop : WindowStops()) {
+    stops.push_back(stop->name);
+    // The sheets are no stops; the memo of the one in front is.
+    if (stop->kind == ControlKind::PageControl) {
+      stops.push_back(MemoOfPage(pageInFront >= 0 && pageInFront < TemplateCount ? pageInFront : 0)
+                          .name);
+    }
+  }
+  return stops;
+}
+
+std::vector<std::string_view> ArrowRing() {
+  std::vector<std::string_view> ring;
+  for (const ControlDesign* stop : WindowStops()) ring.push_back(stop->name);
+  return ring;
+}
+
+const ControlDesign& CancelButton() {
+  for (const ControlDesign& control : ControlTable) {
+    if (control.cancel) return control;
+  }
+  throw std::out_of_range("No cancel button");
 }
 
 }  // namespace tcollection::form

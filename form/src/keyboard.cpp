@@ -72,4 +72,27 @@ bool SelectsAllOnEntry(FocusKind focus, EntryCause cause) {
   }
 }
 
+std::optional<FocusKind> FocusKindOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Edit:
+      return FocusKind::Edit;
+    case ControlKind::PageControl:
+      return FocusKind::Tabs;
+    case ControlKind::Memo:
+      return FocusKind::Memo;
+    case ControlKind::Button:
+      return FocusKind::Button;
+    case ControlKind::Label:
+    case ControlKind::TabSheet:
+      break;
+  }
+  return std::nullopt;
+}
+
+int RingStep(int from, int size, int step) {
+  if (size <= 0) return -1;
+  if (from < 0 || from >= size) return step > 0 ? 0 : size - 1;
+  return ((from + step) % size + size) % size;
+}
+
 }  // namespace tcollection::form

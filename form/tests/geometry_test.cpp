@@ -81,5 +81,29 @@ TEST(CentredPosition, CentresOnTheVirtualScreenNeverAboveOrLeftOfIt) {
   }
 }
 
+// Coordinates as each system gives them: X11 counts from the virtual
+// screen's corner, so the primary monitor may start right of 0; Windows counts
+// from the primary's corner, so the virtual screen may start left of 0.
+TEST(InitialPosition, TheRulesFigureWhileTheWindowLiesOnTheVirtualScreen) {
+  struct Case {
+    const char* name;
+    Point primary;
+    Rect virtualScreen;
+    Point expected;
+  } cases[] = {
+      {"one monitor", {0, 0}, {0, 0, 1280, 1024}, {382, 335}},
+      {"primary left, as the rule has it", {0, 0}, {0, 0, 2560, 1024}, {1022, 335}},
+      // 1280 + 894 would leave 130 pixels of it on the desktop.
+      {"X11: primary right of a 1280 monitor", {1280, 0}, {0, 0, 2304, 1024}, {1789, 335}},
+      {"Windows: a 1280 monitor left of the primary", {0, 0}, {-1280, 0, 2304, 1024}, {509, 335}},
+      {"Windows: a monitor above the primary", {0, 0}, {0, -1024, 1280, 2048}, {382, 671}},
+      {"X11: primary below another monitor", {0, 1024}, {0, 0, 1280, 2048}, {382, 1695}},
+      {"a virtual screen smaller than the window", {0, 0}, {-100, -50, 400, 300}, {-100, -50}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InitialPosition({515, 353}, c.primary, c.virtualScreen), c.expected) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tcollection::form

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -152,9 +153,20 @@ TEST(RegenerationFailures, EachIsReportedOnceUntilItsTextSucceedsAgain) {
   EXPECT_TRUE(failures.Failed(1)) << "a new failure after a success";
 }
 
-TEST(SteadyClock, NeverGoesBack) {
-  const auto first = RegenerationScheduler::SteadyClock();
-  EXPECT_LE(first, RegenerationScheduler::SteadyClock());
+// The scheduler's own clock is the steady one: it moves on while time
+// passes (a constant clock would make every regeneration fast) and lies
+// between two readings of std::chrono::steady_clock (a wall clock, which can
+// be set back, would not).
+TEST(SteadyClock, IsTheSteadyClockAndMovesOn) {
+  using namespace std::chrono;
+  const nanoseconds before = steady_clock::now().time_since_epoch();
+  const nanoseconds first = RegenerationScheduler::SteadyClock();
+  std::this_thread::sleep_for(2ms);
+  const nanoseconds second = RegenerationScheduler::SteadyClock();
+  const nanoseconds after = steady_clock::now().time_since_epoch();
+  EXPECT_LE(before, first);
+  EXPECT_GE(second - first, 2ms) << "a sleep of 2 ms is at least 2 ms long";
+  EXPECT_LE(second, after);
 }
 
 }  // namespace

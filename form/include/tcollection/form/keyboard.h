@@ -4,7 +4,10 @@
 // control sees the key, and carries the action out.
 #pragma once
 
+#include <optional>
 #include <span>
+
+#include "tcollection/form/design.h"
 
 namespace tcollection::form {
 
@@ -93,5 +96,15 @@ enum class EntryCause {
 // box selects on every entry from elsewhere except a left click; a
 // re-activation or a closing menu is no entry; a memo never selects.
 bool SelectsAllOnEntry(FocusKind focus, EntryCause cause);
+
+// How the rules see a control of `kind`; none for one that takes no focus
+// (a label, a tab sheet).
+std::optional<FocusKind> FocusKindOf(ControlKind kind);
+
+// Where a step of `step` (1 or -1) from place `from` of a ring of `size`
+// places lands, wrapping around; from off the ring (-1), the first place
+// forwards and the last backwards. For the tab stops, the arrow ring and the
+// pages alike.
+int RingStep(int from, int size, int step);
 
 }  // namespace tcollection::form

@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "tcollection/form/design.h"
+
 namespace tcollection::form {
 
 class RegenerationScheduler {
@@ -60,7 +62,7 @@ class RegenerationScheduler {
   bool lastWasSlow_ = false;  // the last regeneration took longer than the budget
 };
 
-// Which of the two texts failed to regenerate last time. A text that fails
+// Which of the texts failed to regenerate last time. A text that fails
 // is shown empty until a regeneration of it succeeds, and its failure is
 // reported once, when it starts: keys typed while it keeps failing (a pasted
 // name too large for memory, grown further) bring no box each.
@@ -76,7 +78,7 @@ class RegenerationFailures {
   bool Failing(int text) const { return failing_.at(static_cast<std::size_t>(text)); }
 
  private:
-  std::array<bool, 2> failing_{};
+  std::array<bool, TemplateCount> failing_{};
 };
 
 }  // namespace tcollection::form

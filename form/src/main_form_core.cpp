@@ -1,0 +1,147 @@
+#include "tcollection/form/main_form_core.h"
+
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+#include "tcollection/utf8.h"
+
+tcollection::TemplateLines* Templates[tcollection::form::TemplateCount] = {};
+
+namespace tcollection::form {
+
+namespace {
+
+bool HasNonAscii(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+// The error's own words, but for running out of memory, which a standard
+// library names only by its type.
+std::string Reason(const std::exception& error) {
+  return dynamic_cast<const std::bad_alloc*>(&error) ? "out of memory" : error.what();
+}
+
+void AddLine(std::string& report, const std::string& line) {
+  // The box adds the last full stop itself.
+  if (!report.empty()) report += ".\n";
+  report += line;
+}
+
+}  // namespace
+
+TextEncoding EncodingFor(std::string_view bytes, bool systemIsUtf8) {
+  const bool utf8 = IsValidUtf8(bytes);
+  if (systemIsUtf8) return utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1251;
+  return utf8 && HasNonAscii(bytes) ? TextEncoding::Utf8 : TextEncoding::System;
+}
+
+MainFormCore::MainFormCore(MemoWindow& window, bool systemIsUtf8,
+                           RegenerationScheduler::Clock clock)
+    : window_(window),
+      systemIsUtf8_(systemIsUtf8),
+      scheduler_([this] { RegenerateAll(); }, [this] { window_.PostTurn(); }, std::move(clock)) {}
+
+void MainFormCore::FormCreate() {
+  // The first failure ends it: without "CPP.txt", "H.txt" is not even read.
+  for (int page = 0; page < TemplateCount; ++page) {
+    Templates[page] = new TemplateLines;
+    LoadTemplate(*Templates[page], std::string(TemplateFile(page)));
+  }
+}
+
+void MainFormCore::FormDestroy() {
+  for (TemplateLines*& lines : Templates) {
+    delete lines;
+    lines = nullptr;
+  }
+}
+
+void MainFormCore::RegenerateAll() {
+  // Each memo on its own: one that fails shows nothing, rather than the text
+  // for an older name, and leaves the others to be regenerated.
+  std::string report;
+  for (int memo = 0; memo < TemplateCount; ++memo) {
+    try {
+      Regenerate(memo);
+      failures_.Succeeded(memo);
+    } catch (const std::exception& error) {
+      MemoState& state = Slot(memo);
+      state.className.reset();
+      state.size = 0;
+      window_.FillMemo(memo, [](std::string& bytes) { bytes.clear(); });
+      if (!failures_.Failed(memo)) continue;
+      AddLine(report,
+              "Cannot fill the name into " + std::string(TemplateFile(memo)) + ": " + Reason(error));
+    }
+  }
+  window_.Regenerated();
+  if (!report.empty()) throw std::runtime_error(report);
+}
+
+void MainFormCore::Regenerate(int memo) {
+  const TemplateLines* lines = Templates[memo];
+  // A template never read (an earlier one could not be opened): the memo
+  // stays empty.
+  if (!lines) return;
+  MemoState& state = Slot(memo);
+  if (!state.encodingChosen) {
+    state.leadBytes = window_.UseEncoding(memo, EncodingFor(lines->JoinedText(), systemIsUtf8_));
+    state.encodingChosen = true;
+  }
+  // Read afresh for each memo, as the box may have changed in between.
+  const std::string className = window_.ClassName(memo);
+  // How many placeholders a template holds does not depend on the name, so
+  // the text stays as it is for the same name, or for any when it has none.
+  if (state.className && (*state.className == className || state.placeholders == 0)) return;
+  state.className.reset();  // until this render has succeeded
+  std::size_t size = 0;
+  window_.FillMemo(memo, [&](std::string& out) {
+    if (render_) {
+      render_(*lines, className, out, state.leadBytes);
+    } else {
+      RenderTemplate(*lines, className, out, state.leadBytes);
+    }
+    size = out.size();
+  });
+  // Each placeholder changed the size by the name's length less its own.
+  const auto grown =
+      static_cast<std::ptrdiff_t>(size) - static_cast<std::ptrdiff_t>(lines->JoinedText().size());
+  const auto perName = static_cast<std::ptrdiff_t>(className.size()) -
+                       static_cast<std::ptrdiff_t>(ItemClassTag.size());
+  if (!state.placeholders && perName != 0) state.placeholders = grown / perName;
+  state.className = className;
+  state.size = size;
+}
+
+void MainFormCore::Button1Click() {
+  // What is copied is the text for the name in the box, never an older one.
+  // A regeneration that fails here is reported after the copy, which takes
+  // what the tab in front then holds (nothing, if it was that tab's).
+  std::string report;
+  try {
+    scheduler_.RunPending();
+  } catch (const std::exception& error) {
+    report = error.what();
+  }
+  const int page = window_.ActivePageIndex();
+  try {
+    if (page >= 0 && page < TemplateCount) Copy(page);
+  } catch (const std::exception& error) {
+    AddLine(report, "Cannot copy the text of " + std::string(TemplateFile(page)) + ": " +
+                        Reason(error));
+  }
+  if (!report.empty()) throw std::runtime_error(report);
+}
+
+void MainFormCore::Copy(int memo) {
+  window_.SelectAll(memo);
+  // As WM_COPY with nothing selected: the clipboard keeps what it holds.
+  if (Slot(memo).size == 0) return;
+  window_.CopyToClipboard(memo);
+}
+
+}  // namespace tcollection::form
