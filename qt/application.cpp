@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "error_box.h"
-#include "text_codec.h"
+#include "text_encoding.h"
 
 namespace tcollection {
 

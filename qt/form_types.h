@@ -14,7 +14,6 @@ namespace tcollection {
 
 inline QRect ToQRect(const form::Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 inline QSize ToQSize(form::Size s) { return QSize(s.width, s.height); }
-inline QPoint ToQPoint(form::Point p) { return QPoint(p.x, p.y); }
 inline form::Size FromQSize(QSize s) { return {s.width(), s.height()}; }
 // The design's texts and names are UTF-8.
 inline QString ToQString(std::string_view utf8) {

@@ -1,109 +1,80 @@
-// The main window. How a template reaches the clipboard:
+// The main window on Qt. How a template reaches the clipboard:
 //
-//   file     FormCreate reads "CPP.txt" and "H.txt" once, with LoadTemplate,
-//            into Templates[0] and Templates[1]: bytes cut into lines, never
-//            converted.
-//   lines    On the first show and on every change of Edit1, Regenerate
-//            renders each list with the name typed (encoded by that
-//            template's TextCodec, the one place where bytes meet Qt text):
-//            every line ended by CR LF. A name that leaves the text as it
-//            was renders nothing.
-//   text     Memo::FillText has the render write straight into the memo's
+//   file     FormCreate (form::MainFormCore) reads "CPP.txt" and "H.txt"
+//            once into Templates[0] and Templates[1]: bytes, never converted.
+//   lines    On the first show and on every change of Edit1 the core renders
+//            each list with the name typed, encoded by that template's
+//            TextCodec (the one place where bytes meet Qt text).
+//   text     FillMemo has the render write straight into the memo's
 //            TextView, which holds the only copy of the text and decodes
 //            only the lines it draws.
-//   tabs     Memo1 on TabSheet1 shows the .cpp, Memo2 on TabSheet2 the .h;
-//            both are regenerated whichever tab is in front.
 //   clipboard  Button1Click selects all of the memo in front and copies it,
 //            decoded, CR LF kept; at exit the copy is handed to a clipboard
 //            manager or to our keeper so that it can still be pasted.
 
 #include "main_form.h"
 
-#include <exception>
-#include <new>
-#include <stdexcept>
-
-#include <QApplication>
 #include <QShowEvent>
 #include <QTabBar>
 
 #include "anchor_layout.h"
 #include "application.h"
-#include "design_scaling.h"
+#include "fonts.h"
+#include "form_controls.h"
 #include "form_keyboard.h"
 #include "form_types.h"
-#include "tcollection/form/design.h"
-#include "tcollection/form/templates.h"
-#include "ui_main_form.h"
 #include "window_placement.h"
 
-tcollection::TemplateLines* Templates[2] = {nullptr, nullptr};
 TForm1* Form1 = nullptr;
 
-using tcollection::form::TemplateFiles;
+namespace form = tcollection::form;
+
+namespace {
+
+template <class Control>
+Control* Find(const QWidget* form, std::string_view name) {
+  return form->findChild<Control*>(tcollection::ToQString(name));
+}
+
+}  // namespace
 
 TForm1::TForm1(QWidget* owner)
     : QWidget(owner),
-      ui_(std::make_unique<Ui::TForm1>()),
-      scheduler_([this] { RegenerateBoth(); },
-                 [this] {
-                   QMetaObject::invokeMethod(
-                       this,
-                       [this] { tcollection::RunHandler([this] { scheduler_.RunPending(); }); },
-                       Qt::QueuedConnection);
-                 }) {
+      core_(*this, tcollection::TextCodec::ForSystem().Charset() == "UTF-8") {
   Form1 = this;
   const int screenDpi = tcollection::ScreenDpi();
-  ui_->setupUi(this);
-  Label1 = ui_->Label1;
-  Edit1 = ui_->Edit1;
-  Label2 = ui_->Label2;
-  PageControl1 = ui_->PageControl1;
-  TabSheet1 = ui_->TabSheet1;
-  TabSheet2 = ui_->TabSheet2;
-  Memo1 = ui_->Memo1;
-  Memo2 = ui_->Memo2;
-  Button1 = ui_->Button1;
-  Button2 = ui_->Button2;
-
-  Memo1->setAccessibleName(PageControl1->tabText(0));
-  Memo2->setAccessibleName(PageControl1->tabText(1));
-
-  // The design's tab order. The tab widget hands its focus to its tab bar;
-  // where the order has the memo in front, Qt's chain holds both and skips
-  // the hidden one. Qt's chain needs closing into a ring by hand.
-  QList<QWidget*> chain;
-  for (std::string_view name : tcollection::form::TabStops(0)) {
-    switch (tcollection::form::Control(name).kind) {
-      case tcollection::form::ControlKind::PageControl:
-        chain.append(PageControl1->tabBar());
-        break;
-      case tcollection::form::ControlKind::Memo:
-        chain << Memo1 << Memo2;
-        break;
-      default:
-        chain.append(findChild<QWidget*>(tcollection::ToQString(name)));
-    }
+  tcollection::CreateControls(this, screenDpi);
+  Label1 = Find<QLabel>(this, "Label1");
+  Label2 = Find<QLabel>(this, "Label2");
+  Edit1 = Find<QLineEdit>(this, "Edit1");
+  PageControl1 = Find<QTabWidget>(this, "PageControl1");
+  TabSheet1 = Find<QWidget>(this, "TabSheet1");
+  Memo1 = Find<tcollection::TextView>(this, "Memo1");
+  TabSheet2 = Find<QWidget>(this, "TabSheet2");
+  Memo2 = Find<tcollection::TextView>(this, "Memo2");
+  Button1 = Find<QPushButton>(this, "Button1");
+  Button2 = Find<QPushButton>(this, "Button2");
+  for (int page = 0; page < form::TemplateCount; ++page) {
+    MemoFor(page).View()->setAccessibleName(PageControl1->tabText(page));
   }
-  for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
-  setTabOrder(chain.back(), chain.front());
-  setTabOrder(chain[0], chain[1]);
+  SetTabOrder();
 
   ratio_ = tcollection::ScaleForm(this, screenDpi);
   new tcollection::AnchorLayout(this);
+  QList<QWidget*> memos;
+  for (int page = 0; page < form::TemplateCount; ++page) memos.append(MemoFor(page).View());
   new tcollection::FormKeyboard(this, {.edit = Edit1,
                                        .pages = PageControl1,
-                                       .memos = {Memo1, Memo2},
+                                       .memos = memos,
                                        .buttons = {Button1, Button2},
-                                       .cancel = Button2});
+                                       .cancel = Find<QPushButton>(this, form::CancelButton().name)});
   new tcollection::WindowPlacement(this, ratio_);
 
   // Focus and selection are settled before the window first shows, in case
   // it is never activated.
   PageControl1->setCurrentIndex(0);
   Edit1->setFocus(Qt::OtherFocusReason);
-  if (tcollection::form::SelectsAllOnEntry(tcollection::form::FocusKind::Edit,
-                                           tcollection::form::EntryCause::FirstActivation)) {
+  if (form::SelectsAllOnEntry(form::FocusKind::Edit, form::EntryCause::FirstActivation)) {
     Edit1->selectAll();
   }
 
@@ -125,6 +96,28 @@ TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
 }
 
+void TForm1::SetTabOrder() {
+  // The design's tab order. The tab widget hands its focus to its tab bar;
+  // where the order has the memo in front, Qt's chain holds every memo and
+  // skips the hidden ones. Qt's chain needs closing into a ring by hand.
+  QList<QWidget*> chain;
+  for (std::string_view name : form::TabStops(0)) {
+    switch (form::Control(name).kind) {
+      case form::ControlKind::PageControl:
+        chain.append(PageControl1->tabBar());
+        break;
+      case form::ControlKind::Memo:
+        for (int page = 0; page < form::TemplateCount; ++page) chain.append(MemoFor(page).View());
+        break;
+      default:
+        chain.append(Find<QWidget>(this, name));
+    }
+  }
+  for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
+  setTabOrder(chain.back(), chain.front());
+  setTabOrder(chain[0], chain[1]);
+}
+
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Only the window's own first show, not one the window system reports
@@ -133,116 +126,51 @@ void TForm1::showEvent(QShowEvent* event) {
   shown_ = true;
   // Below this the controls would overlap, or the pages lose their tabs.
   // Asked once they are polished, as they are for their first show anyway.
-  const tcollection::form::Size pagesLeast =
-      tcollection::FromQSize(PageControl1->minimumSizeHint());
-  setMinimumSize(tcollection::ToQSize(tcollection::form::MinimumClientSize(
-      ratio_, [pagesLeast](const tcollection::form::ControlDesign& control) {
-        return control.kind == tcollection::form::ControlKind::PageControl
-                   ? pagesLeast
-                   : tcollection::form::Size{1, 1};
+  const form::Size pagesLeast = tcollection::FromQSize(PageControl1->minimumSizeHint());
+  setMinimumSize(tcollection::ToQSize(
+      form::MinimumClientSize(ratio_, [pagesLeast](const form::ControlDesign& control) {
+        return control.kind == form::ControlKind::PageControl ? pagesLeast : form::Size{1, 1};
       })));
   tcollection::RunHandler([this] { FormShow(this); });
 }
 
-void TForm1::FormCreate(QObject*) {
-  Templates[0] = new tcollection::TemplateLines;
-  tcollection::LoadTemplate(*Templates[0], TemplateFiles[0]);
-  Templates[1] = new tcollection::TemplateLines;
-  tcollection::LoadTemplate(*Templates[1], TemplateFiles[1]);
+tcollection::Memo TForm1::MemoFor(int pageIndex) const {
+  return tcollection::Memo(Find<tcollection::TextView>(this, form::MemoOfPage(pageIndex).name));
 }
 
-void TForm1::FormDestroy(QObject*) {
-  delete Templates[0];
-  Templates[0] = nullptr;
-  delete Templates[1];
-  Templates[1] = nullptr;
-}
-
-// Now, or folded with the keys that follow when the last one was slow; the
-// scheduled regeneration reads the box when it runs.
-void TForm1::Edit1Change(QObject*) { scheduler_.NameChanged(); }
-
-void TForm1::RegenerateBoth() {
-  // Each tab on its own: one that fails shows nothing, rather than the text
-  // for an older name, and leaves the other to be regenerated.
-  std::string report;
-  for (int index : {0, 1}) {
-    try {
-      Regenerate(index);
-      failures_.Succeeded(index);
-    } catch (const std::exception& error) {
-      rendered_[static_cast<std::size_t>(index)].className.reset();
-      MemoFor(index).SetText({});
-      if (!failures_.Failed(index)) continue;
-      if (!report.empty()) report += ".\n";
-      const bool memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
-      report += std::string("Cannot fill the name into ") + TemplateFiles[index] + ": " +
-                (memory ? "out of memory" : error.what());
-    }
-  }
-  emit Regenerated();
-  if (!report.empty()) throw std::runtime_error(report);
-}
-
-void TForm1::FormShow(QObject*) { Edit1Change(nullptr); }
-
+void TForm1::FormCreate(QObject*) { core_.FormCreate(); }
+void TForm1::FormDestroy(QObject*) { core_.FormDestroy(); }
+void TForm1::Edit1Change(QObject*) { core_.Edit1Change(); }
+void TForm1::FormShow(QObject*) { core_.FormShow(); }
 void TForm1::Button2Click(QObject*) { close(); }
+void TForm1::Button1Click(QObject*) { core_.Button1Click(); }
 
-void TForm1::Button1Click(QObject*) {
-  // What is copied is the text for the name in the box, never an older one.
-  // A regeneration that fails here is reported after the copy, which takes
-  // what the tab in front then holds (nothing, if it was that tab's).
-  std::exception_ptr failure;
-  try {
-    scheduler_.RunPending();
-  } catch (const std::exception&) {
-    failure = std::current_exception();
-  }
-  if (PageControl1->currentIndex() == 0) {
-    MemoFor(0).SelectAll();
-    MemoFor(0).CopyToClipboard();
-  }
-  if (PageControl1->currentIndex() == 1) {
-    MemoFor(1).SelectAll();
-    MemoFor(1).CopyToClipboard();
-  }
-  if (failure) std::rethrow_exception(failure);
+tcollection::LeadByteSet TForm1::UseEncoding(int memo, form::TextEncoding encoding) {
+  tcollection::TextCodec codec = encoding == form::TextEncoding::Utf8 ? tcollection::TextCodec("UTF-8")
+                                 : encoding == form::TextEncoding::Windows1251
+                                     ? tcollection::TextCodec("windows-1251")
+                                     : tcollection::TextCodec::ForSystem();
+  MemoFor(memo).SetDecoder([codec](std::string_view bytes) { return codec.Decode(bytes); },
+                           !codec.LeadBytes().Empty());
+  codecs_.at(static_cast<std::size_t>(memo)) = std::move(codec);
+  return codecs_.at(static_cast<std::size_t>(memo))->LeadBytes();
 }
 
-void TForm1::Regenerate(int index) {
-  const tcollection::TemplateLines* lines = Templates[index];
-  // "H.txt" is never read when "CPP.txt" is missing; its tab stays empty.
-  if (!lines) return;
-  const auto slot = static_cast<std::size_t>(index);
-  tcollection::Memo memo = MemoFor(index);
-  tcollection::MemoUpdate update(memo);
-  std::optional<tcollection::TextCodec>& codec = codecs_[slot];
-  if (!codec) {
-    codec = tcollection::TextCodec::ForText(lines->JoinedText());
-    memo.SetDecoder([decoder = *codec](std::string_view bytes) { return decoder.Decode(bytes); },
-                    !codec->LeadBytes().Empty());
-  }
-  // The name in the template's own encoding, read afresh for each memo.
-  const std::string className = codec->Encode(Edit1->text());
-  RenderedFor& last = rendered_[slot];
-  // How many placeholders a template holds does not depend on the name, so
-  // the text stays as it is for the same name, or for any when it has none.
-  if (last.className && (*last.className == className || last.placeholders == 0)) return;
-  last.className.reset();  // until this render has succeeded
-  std::size_t size = 0;
-  memo.FillText([&](std::string& out) {
-    if (render_) {
-      render_(*lines, className, out, codec->LeadBytes());
-    } else {
-      tcollection::RenderTemplate(*lines, className, out, codec->LeadBytes());
-    }
-    size = out.size();
-  });
-  // Each placeholder changed the size by the name's length less its own.
-  const auto grown =
-      static_cast<std::ptrdiff_t>(size) - static_cast<std::ptrdiff_t>(lines->JoinedText().size());
-  const auto perName = static_cast<std::ptrdiff_t>(className.size()) -
-                       static_cast<std::ptrdiff_t>(tcollection::ItemClassTag.size());
-  if (!last.placeholders && perName != 0) last.placeholders = grown / perName;
-  last.className = className;
+std::string TForm1::ClassName(int memo) {
+  return codecs_.at(static_cast<std::size_t>(memo))->Encode(Edit1->text());
+}
+
+void TForm1::FillMemo(int memo, const std::function<void(std::string&)>& fill) {
+  tcollection::Memo view = MemoFor(memo);
+  tcollection::MemoUpdate update(view);
+  view.FillText(fill);
+}
+
+void TForm1::SelectAll(int memo) { MemoFor(memo).SelectAll(); }
+void TForm1::CopyToClipboard(int memo) { MemoFor(memo).CopyToClipboard(); }
+int TForm1::ActivePageIndex() const { return PageControl1->currentIndex(); }
+
+void TForm1::PostTurn() {
+  QMetaObject::invokeMethod(
+      this, [this] { tcollection::RunHandler([this] { core_.Turn(); }); }, Qt::QueuedConnection);
 }

@@ -1,13 +1,11 @@
-// Unit Main: the main window and the two templates it shows.
+// Unit Main: the main window. Its behaviour is form::MainFormCore's; this is
+// what it needs of Qt: the widgets, built from the form's table, the events
+// that reach the handlers, the memos' text views and the clipboard.
 #pragma once
 
 #include <array>
 #include <chrono>
-#include <functional>
-#include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include <QLabel>
@@ -17,21 +15,11 @@
 #include <QWidget>
 
 #include "memo.h"
-#include "tcollection/form/regeneration.h"
+#include "tcollection/form/main_form_core.h"
 #include "tcollection/form/scaling.h"
-#include "tcollection/generator.h"
-#include "text_codec.h"
+#include "text_encoding.h"
 
-namespace Ui {
-class TForm1;
-}
-
-// The .cpp template (Templates[0], "CPP.txt") and the .h template
-// (Templates[1], "H.txt"). Null until FormCreate loads them; the window's
-// lifetime is theirs.
-extern tcollection::TemplateLines* Templates[2];
-
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private tcollection::form::MemoWindow {
   Q_OBJECT
 
  public:
@@ -41,12 +29,12 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   QLabel* Label1;
-  QLineEdit* Edit1;
   QLabel* Label2;
+  QLineEdit* Edit1;
   QTabWidget* PageControl1;
   QWidget* TabSheet1;
-  QWidget* TabSheet2;
   tcollection::TextView* Memo1;
+  QWidget* TabSheet2;
   tcollection::TextView* Memo2;
   QPushButton* Button1;
   QPushButton* Button2;
@@ -58,25 +46,21 @@ class TForm1 : public QWidget {
   void Button2Click(QObject* Sender);
   void Button1Click(QObject* Sender);
 
-  // How the handlers reach Memo1 and Memo2.
-  tcollection::Memo MemoFor(int pageIndex) const {
-    return tcollection::Memo(pageIndex == 0 ? Memo1 : Memo2);
-  }
+  // How the handlers reach the memo of page `pageIndex`.
+  tcollection::Memo MemoFor(int pageIndex) const;
 
   // A regeneration that took longer than this makes the next change of the
   // name wait for the event loop, so that the keys typed meanwhile are
   // folded into one regeneration instead of each costing as much.
   static constexpr std::chrono::nanoseconds FrameBudget =
       tcollection::form::RegenerationScheduler::FrameBudget;
-  void SetRegenerationBudget(std::chrono::nanoseconds budget) { scheduler_.SetBudget(budget); }
-  bool RegenerationPending() const { return scheduler_.Pending(); }
-
-  // How a template and a name become a text: RenderTemplate, unless a test
-  // puts one that fails in its place.
-  using Renderer =
-      std::function<void(const tcollection::TemplateLines& lines, std::string_view className,
-                         std::string& out, const tcollection::LeadByteSet& leadBytes)>;
-  void SetRenderer(Renderer renderer) { render_ = std::move(renderer); }
+  void SetRegenerationBudget(std::chrono::nanoseconds budget) {
+    core_.SetRegenerationBudget(budget);
+  }
+  bool RegenerationPending() const { return core_.RegenerationPending(); }
+  void SetRenderer(tcollection::form::MainFormCore::Renderer renderer) {
+    core_.SetRenderer(std::move(renderer));
+  }
 
  signals:
   // Both memos now hold the texts for the name in the box.
@@ -86,26 +70,23 @@ class TForm1 : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void RegenerateBoth();
-  void Regenerate(int index);
+  // form::MemoWindow
+  tcollection::LeadByteSet UseEncoding(int memo, tcollection::form::TextEncoding encoding) override;
+  std::string ClassName(int memo) override;
+  void FillMemo(int memo, const std::function<void(std::string&)>& fill) override;
+  void SelectAll(int memo) override;
+  void CopyToClipboard(int memo) override;
+  int ActivePageIndex() const override;
+  void PostTurn() override;
+  void AfterRegeneration() override { emit Regenerated(); }
 
-  std::unique_ptr<Ui::TForm1> ui_;
+  void SetTabOrder();
+
   // Each template is shown in the encoding its bytes are in; decided once.
-  std::array<std::optional<tcollection::TextCodec>, 2> codecs_;
-  // What each memo's text was last rendered for: the name in its template's
-  // encoding (none before the first render and after a failed one), and the
-  // template's number of placeholders, known from the first render with a
-  // name not as long as the placeholder.
-  struct RenderedFor {
-    std::optional<std::string> className;
-    std::optional<std::ptrdiff_t> placeholders;
-  };
-  std::array<RenderedFor, 2> rendered_;
+  std::array<std::optional<tcollection::TextCodec>, tcollection::form::TemplateCount> codecs_;
   // What the design's rule scaled the controls by on this screen.
   tcollection::form::ScaleRatio ratio_;
-  tcollection::form::RegenerationScheduler scheduler_;
-  tcollection::form::RegenerationFailures failures_;
-  Renderer render_;
+  tcollection::form::MainFormCore core_;
   bool shown_ = false;
 };
 

@@ -17,7 +17,7 @@
 #include "application.h"
 #include "clipboard_handover.h"
 #include "command_line.h"
-#include "design_scaling.h"
+#include "fonts.h"
 #include "destroyed_elsewhere.h"
 #include "error_box.h"
 #include "main_form.h"

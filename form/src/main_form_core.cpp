@@ -78,7 +78,7 @@ void MainFormCore::RegenerateAll() {
               "Cannot fill the name into " + std::string(TemplateFile(memo)) + ": " + Reason(error));
     }
   }
-  window_.Regenerated();
+  window_.AfterRegeneration();
   if (!report.empty()) throw std::runtime_error(report);
 }
 

@@ -57,7 +57,7 @@ class FakeWindow : public MemoWindow {
   }
   int ActivePageIndex() const override { return page; }
   void PostTurn() override { ++posted; }
-  void Regenerated() override { ++regenerations; }
+  void AfterRegeneration() override { ++regenerations; }
 
   std::string name = "TMyItem";
   int page = 0;

@@ -12,7 +12,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 
-#include "design_scaling.h"
+#include "fonts.h"
 #include "form_types.h"
 #include "tcollection/form/design.h"
 #include "window_fixture.h"

@@ -12,12 +12,12 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
-#include "design_scaling.h"
+#include "fonts.h"
 #include "form_types.h"
 #include "shown_window.h"
 #include "tcollection/form/design.h"
 #include "tcollection/form/placement.h"
-#include "ui_main_form.h"
+#include "form_controls.h"
 #include "window_fixture.h"
 #include "window_placement.h"
 
@@ -114,12 +114,12 @@ TEST_F(WindowTest, TheWindowKeepsItsOuterSizeUpTo120DpiAndGrowsAbove) {
   }
   // The memo shows at least the lines it shows at 96 dpi.
   QWidget designed;
-  Ui::TForm1 ui;
-  ui.setupUi(&designed);
+  CreateControls(&designed, 96);
   ScaleForm(&designed, 96);
   ASSERT_TRUE(ShowActive(designed));
   QTest::qWait(0);
-  EXPECT_GE(w.Memo1->verticalScrollBar()->pageStep(), ui.Memo1->verticalScrollBar()->pageStep());
+  EXPECT_GE(w.Memo1->verticalScrollBar()->pageStep(),
+            designed.findChild<TextView*>(QStringLiteral("Memo1"))->verticalScrollBar()->pageStep());
 }
 
 TEST_F(WindowTest, TheWindowIsCentredToThePixel) {
@@ -156,7 +156,9 @@ TEST_F(WindowTest, TheWindowShrinksNoFurtherThanItsControlsAllow) {
 
 class DesignScaling : public testing::Test {
  protected:
-  void SetUp() override { ui.setupUi(&form); }
+  void SetUp() override { CreateControls(&form, 96); }
+
+  QWidget* Control(const char* name) { return form.findChild<QWidget*>(QLatin1String(name)); }
 
   // Every control on the window at its design bounds scaled by `ratio`.
   void ExpectPlacedBy(form::ScaleRatio ratio) {
@@ -170,29 +172,24 @@ class DesignScaling : public testing::Test {
   }
 
   QWidget form;
-  Ui::TForm1 ui;
 };
-
-// What Designer shows is what the window is: the form description's own
-// places and sizes, before any scaling, are the design's.
-TEST_F(DesignScaling, TheFormDescriptionHoldsTheDesignsBounds) { ExpectPlacedBy({}); }
 
 TEST_F(DesignScaling, At96DpiEverythingStaysAsDesigned) {
   const form::ScaleRatio ratio = ScaleForm(&form, 96);
   EXPECT_FALSE(ratio.Scales());
   EXPECT_EQ(form.font().pixelSize(), 11);
-  EXPECT_EQ(ui.Edit1->font().pixelSize(), 13);
-  EXPECT_EQ(ui.Memo1->font().pixelSize(), 13);
+  EXPECT_EQ(Control("Edit1")->font().pixelSize(), 13);
+  EXPECT_EQ(Control("Memo1")->font().pixelSize(), 13);
   ExpectPlacedBy(ratio);
-  EXPECT_EQ(ui.PageControl1->geometry(), QRect(16, 56, 481, 249));
+  EXPECT_EQ(Control("PageControl1")->geometry(), QRect(16, 56, 481, 249));
 }
 
 TEST_F(DesignScaling, At120DpiControlsAndTheirFontsGrowByTheWindowFont) {
   const form::ScaleRatio ratio = ScaleForm(&form, 120);
   ASSERT_GT(ratio.numerator, ratio.denominator);
   EXPECT_EQ(form.font().pixelSize(), 14);
-  EXPECT_EQ(ui.Edit1->font().pixelSize(), ratio.Apply(13));
-  EXPECT_EQ(ui.Memo2->font().pixelSize(), ratio.Apply(13));
+  EXPECT_EQ(Control("Edit1")->font().pixelSize(), ratio.Apply(13));
+  EXPECT_EQ(Control("Memo2")->font().pixelSize(), ratio.Apply(13));
   ExpectPlacedBy(ratio);
 }
 

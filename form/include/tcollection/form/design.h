@@ -59,6 +59,8 @@ struct ControlDesign {
   int pageIndex = -1;
   // Memos: the template whose text they show, read from the current folder.
   std::string_view templateFile;
+  // What a screen reader calls a control that shows no caption of its own.
+  std::string_view accessibleName;
 };
 
 struct WindowDesign {
@@ -120,7 +122,8 @@ inline constexpr std::array ControlTable{
                   .kind = ControlKind::PageControl,
                   .bounds = {16, 56, 481, 249},
                   .anchors = AllEdges,
-                  .tabOrder = 1},
+                  .tabOrder = 1,
+                  .accessibleName = "Созданные файлы"},
     ControlDesign{.name = "TabSheet1",
                   .kind = ControlKind::TabSheet,
                   .parent = "PageControl1",

@@ -70,7 +70,7 @@ class MemoWindow {
   // Arranges for MainFormCore::Turn to run once the event loop turns.
   virtual void PostTurn() = 0;
   // Both memos now hold the texts for the name in the box.
-  virtual void Regenerated() {}
+  virtual void AfterRegeneration() {}
 
  protected:
   ~MemoWindow() = default;

@@ -21,12 +21,6 @@ class TextCodec {
   // The codec for messages and other text of the system code page.
   static TextCodec ForSystem();
 
-  // The codec in which to show one template's bytes. In a UTF-8 locale a text
-  // that is not valid UTF-8 is taken as Windows-1251, the code page the
-  // templates of this tool were traditionally written in.
-  static TextCodec ForText(std::string_view bytes);
-  static TextCodec ForText(std::string_view systemCharset, std::string_view bytes);
-
   explicit TextCodec(std::string charset);
 
   // A UTF-8 byte-order mark is kept as U+FEFF, being part of the text.
@@ -35,7 +29,6 @@ class TextCodec {
   std::string Encode(QStringView text) const;
 
   const std::string& Charset() const { return charset_; }
-  bool IsUtf8() const { return utf8_; }
   // Empty unless the charset is a double-byte one.
   const LeadByteSet& LeadBytes() const { return leadBytes_; }
 

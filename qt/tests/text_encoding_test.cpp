@@ -1,4 +1,4 @@
-#include "text_codec.h"
+#include "text_encoding.h"
 
 #include <QStringDecoder>
 #include <gtest/gtest.h>
@@ -8,30 +8,6 @@
 
 namespace tcollection {
 namespace {
-
-TEST(TextCodec, ChoosesTheTemplatesEncodingFromItsBytes) {
-  struct Case {
-    const char* system;
-    std::string bytes;
-    const char* expected;
-  } cases[] = {
-      {"UTF-8", "plain ascii", "UTF-8"},
-      {"UTF-8", "\xd0\x96 utf-8", "UTF-8"},
-      {"UTF-8",
-       "\xef\xbb\xbf"
-       "bom",
-       "UTF-8"},
-      {"UTF-8", "\xc6 cp1251", "windows-1251"},
-      {"UTF-8", "cut short \xd0", "windows-1251"},
-      {"ANSI_X3.4-1968", "\xc6", "windows-1251"},
-      {"KOI8-R", "\xd0\x96", "KOI8-R"},
-      {"GBK", "\xb0\xa1", "GBK"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(TextCodec::ForText(c.system, c.bytes).Charset(), c.expected)
-        << c.system << " " << c.bytes;
-  }
-}
 
 TEST(TextCodec, DecodesKeepingTheByteOrderMark) {
   const QString text = TextCodec("UTF-8").Decode(

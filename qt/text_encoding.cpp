@@ -1,4 +1,4 @@
-#include "text_codec.h"
+#include "text_encoding.h"
 
 #include <clocale>
 #include <langinfo.h>
@@ -6,7 +6,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include "tcollection/utf8.h"
 
 namespace tcollection {
 
@@ -44,13 +43,6 @@ std::string TextCodec::SystemCharset() {
 TextCodec TextCodec::ForSystem() {
   const std::string charset = SystemCharset();
   return TextCodec(NamesUtf8Locale(charset) ? "UTF-8" : charset);
-}
-
-TextCodec TextCodec::ForText(std::string_view bytes) { return ForText(SystemCharset(), bytes); }
-
-TextCodec TextCodec::ForText(std::string_view systemCharset, std::string_view bytes) {
-  if (!NamesUtf8Locale(systemCharset)) return TextCodec(std::string(systemCharset));
-  return TextCodec(IsValidUtf8(bytes) ? "UTF-8" : "windows-1251");
 }
 
 TextCodec::TextCodec(std::string charset)
