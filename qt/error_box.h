@@ -3,10 +3,11 @@
 
 #include <QString>
 
+#include "tcollection/form/design.h"
 #include "tcollection/form/error_text.h"
 
 // The caption of every error box and the application's title.
-inline constexpr const char* ApplicationTitle = "TCollection";
+using tcollection::form::ApplicationTitle;
 
 // The box's text is the form's rule; the handler that fills the box finds
 // it beside the box.

@@ -1,12 +1,11 @@
 #include "application.h"
 
 #include "error_box.h"
+#include "tcollection/form/design.h"
 #include "tcollection/form/error_text.h"
 #include "text_encoding.h"
 
 namespace tcollection {
-
-Application* App = nullptr;
 
 namespace {
 
@@ -34,14 +33,12 @@ Application::Application(HINSTANCE instance) : instance_(instance) {
   // button it gets reads the title, while the main window it owns has none.
   const int left = GetSystemMetrics(SM_CXSCREEN) / 2;
   const int top = GetSystemMetrics(SM_CYSCREEN) / 2;
-  handle_ = CreateWindowExW(0, ClassName, ApplicationTitle,
+  handle_ = CreateWindowExW(0, ClassName, WidenUtf8(form::ApplicationTitle).c_str(),
                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                             left, top, 0, 0, nullptr, nullptr, instance, this);
-  App = this;
 }
 
 Application::~Application() {
-  App = nullptr;
   if (handle_) DestroyWindow(handle_);
   UnregisterClassW(ClassName, instance_);
 }
@@ -49,7 +46,11 @@ Application::~Application() {
 void Application::HandleException(const std::exception& error) const {
   const unsigned codePage = GetACP();
   const std::string text = form::WithFullStop(error.what(), LeadBytesOf(codePage));
-  ShowErrorBox(handle_, Widen(text, codePage));
+  if (errorBox_) {
+    errorBox_(Widen(text, codePage));
+  } else {
+    ShowErrorBox(handle_, Widen(text, codePage));
+  }
 }
 
 int Application::StartupShowCommand() {

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
+#include <string>
 
 namespace tcollection {
 
@@ -40,6 +42,10 @@ class Application {
   // Shows the error's message in the error box; the program goes on.
   void HandleException(const std::exception& error) const;
 
+  // How the box is shown: ShowErrorBox unless a test records the texts.
+  using ErrorBox = std::function<void(const std::wstring& text)>;
+  void SetErrorBox(ErrorBox box) { errorBox_ = std::move(box); }
+
   // Runs `action`, handing any std::exception it raises to HandleException,
   // so that no exception unwinds through a window procedure.
   template <class Action>
@@ -67,9 +73,7 @@ class Application {
   HINSTANCE instance_;
   HWND handle_ = nullptr;
   MainWindow* mainWindow_ = nullptr;
+  ErrorBox errorBox_;
 };
-
-// The application object, set while it lives.
-extern Application* App;
 
 }  // namespace tcollection

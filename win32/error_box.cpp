@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "tcollection/form/design.h"
+#include "text_encoding.h"
+
 namespace tcollection {
 
 namespace {
@@ -21,7 +24,7 @@ void ShowErrorBox(HWND owner, const std::wstring& text) {
   for (HWND window : disabled) {
     if (window != owner) EnableWindow(window, FALSE);
   }
-  MessageBoxW(owner, text.c_str(), ApplicationTitle, MB_OK | MB_ICONERROR);
+  MessageBoxW(owner, text.c_str(), WidenUtf8(form::ApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
   for (HWND window : disabled) {
     if (window != owner && IsWindow(window)) EnableWindow(window, TRUE);
   }

@@ -7,10 +7,7 @@
 
 namespace tcollection {
 
-// The caption of every error box and the application's title.
-inline constexpr wchar_t ApplicationTitle[] = L"TCollection";
-
-// Captioned ApplicationTitle, error icon, one OK button, owned by `owner`;
+// Captioned with the application's title, error icon, one OK button, owned by `owner`;
 // every other window of this thread is disabled while it is open, as the box
 // belongs to the whole application.
 void ShowErrorBox(HWND owner, const std::wstring& text);

@@ -10,7 +10,6 @@
 
 #include "fonts.h"
 #include "main_form.h"
-#include "tcollection/form/placement.h"
 #include "text_encoding.h"
 #include "window_text.h"
 
@@ -108,7 +107,7 @@ void TForm1::CreateControls() {
 void TForm1::ApplyDpi(int dpi) {
   ratio_ = design::DesignScale(dpi, ZeroHeight);
   HFONT oldWindow = windowFont_;
-  const std::array<HFONT, 10> oldOwn = ownFonts_;
+  const std::array<HFONT, ControlCount> oldOwn = ownFonts_;
   const design::WindowDesign& window = design::MainWindow();
   windowFont_ = NewFont(window.font, design::ScreenFontPixels(window.font.pixels, dpi));
   const auto table = design::Controls();
@@ -168,16 +167,50 @@ void TForm1::LayOut() {
   }
 }
 
+HWND TForm1::MemoFor(int pageIndex) const { return ByName(design::MemoOfPage(pageIndex).name); }
+
+design::Size TForm1::OuterSizeAt(int dpi) const {
+  RECT outer, client;
+  GetWindowRect(handle_, &outer);
+  GetClientRect(handle_, &client);
+  const design::Size frame{(outer.right - outer.left) - client.right,
+                           (outer.bottom - outer.top) - client.bottom};
+  const design::Size size = design::OuterSize(dpi, ratio_, frame);
+  const design::Size least = LeastOuterSize();
+  return {std::max(size.width, least.width), std::max(size.height, least.height)};
+}
+
+design::Size TForm1::LeastOuterSize() const {
+  // The tab row with a page of nothing, and a memo of its two scroll bars.
+  RECT tabs{0, 0, 0, 0};
+  TabCtrl_AdjustRect(PageControl1, TRUE, &tabs);
+  const design::Size pagesLeast{
+      (tabs.right - tabs.left) + 2 * GetSystemMetrics(SM_CXVSCROLL),
+      (tabs.bottom - tabs.top) + 2 * GetSystemMetrics(SM_CYHSCROLL)};
+  const design::Size least =
+      design::MinimumClientSize(ratio_, [pagesLeast](const design::ControlDesign& control) {
+        return control.kind == design::ControlKind::PageControl ? pagesLeast : design::Size{1, 1};
+      });
+  RECT frame{0, 0, least.width, least.height};
+  AdjustWindowRectEx(&frame, GetWindowLongW(handle_, GWL_STYLE), FALSE,
+                     GetWindowLongW(handle_, GWL_EXSTYLE));
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
 int TForm1::PageIndex() const {
   return static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0));
 }
 
 void TForm1::SelectPage(int index) {
-  HWND focus = GetFocus();
-  const bool focusOnPage = focus == Memo1 || focus == Memo2;
+  const design::ControlDesign* focused = DesignOf(GetFocus());
+  const bool focusOnPage = focused && focused->kind == design::ControlKind::Memo;
   SendMessageW(PageControl1, TCM_SETCURSEL, index, 0);
-  ShowWindow(index == 0 ? TabSheet1 : TabSheet2, SW_SHOW);
-  ShowWindow(index == 0 ? TabSheet2 : TabSheet1, SW_HIDE);
+  // The new page shows before the old one hides, so that the focus is never
+  // left on nothing.
+  ShowWindow(GetParent(MemoFor(index)), SW_SHOW);
+  for (int page = 0; page < design::TemplateCount; ++page) {
+    if (page != index) ShowWindow(GetParent(MemoFor(page)), SW_HIDE);
+  }
   // The memo of a hidden page cannot keep the focus: the front one takes it.
-  if (focusOnPage) MoveFocus(index == 0 ? Memo1 : Memo2, design::EntryCause::Program);
+  if (focusOnPage) MoveFocus(MemoFor(index), design::EntryCause::Program);
 }

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
+
 #include "main_form.h"
 
 using namespace tcollection;
@@ -38,44 +40,31 @@ design::Key KeyOf(WPARAM key) {
   }
 }
 
-design::FocusKind FocusKindOf(design::ControlKind kind) {
-  switch (kind) {
-    case design::ControlKind::Edit:
-      return design::FocusKind::Edit;
-    case design::ControlKind::PageControl:
-      return design::FocusKind::Tabs;
-    case design::ControlKind::Memo:
-      return design::FocusKind::Memo;
-    default:
-      return design::FocusKind::Button;
-  }
-}
-
 }  // namespace
 
 void TForm1::MoveFocus(HWND to, design::EntryCause cause) {
   SetFocus(to);
   const design::ControlDesign* control = DesignOf(to);
-  if (control && design::SelectsAllOnEntry(FocusKindOf(control->kind), cause)) {
-    SendMessageW(to, EM_SETSEL, 0, -1);
-  }
+  if (!control) return;
+  const std::optional<design::FocusKind> kind = design::FocusKindOf(control->kind);
+  if (kind && design::SelectsAllOnEntry(*kind, cause)) SendMessageW(to, EM_SETSEL, 0, -1);
 }
 
-template <std::size_t N>
-void TForm1::StepFocus(HWND from, const std::array<std::string_view, N>& ring, int step,
+void TForm1::StepFocus(HWND from, const std::vector<std::string_view>& ring, int step,
                        design::EntryCause cause) {
-  const int size = static_cast<int>(N);
   int at = -1;
-  for (int i = 0; i < size; ++i) {
-    if (ByName(ring[static_cast<std::size_t>(i)]) == from) at = i;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    if (ByName(ring[i]) == from) at = static_cast<int>(i);
   }
-  const int next = at < 0 ? (step > 0 ? 0 : size - 1) : (at + step + size) % size;
+  const int next = design::RingStep(at, static_cast<int>(ring.size()), step);
   MoveFocus(ByName(ring[static_cast<std::size_t>(next)]), cause);
 }
 
 bool TForm1::HandleKey(HWND focus, WPARAM key) {
   const design::ControlDesign* control = DesignOf(focus);
-  if (!control) {
+  const std::optional<design::FocusKind> kind =
+      control ? design::FocusKindOf(control->kind) : std::nullopt;
+  if (!kind) {
     // The window itself has the focus: Tab reaches the controls.
     if (key != VK_TAB || CurrentModifiers().ctrl || CurrentModifiers().alt) return false;
     StepFocus(nullptr, design::TabStops(PageIndex()), CurrentModifiers().shift ? -1 : 1,
@@ -83,24 +72,22 @@ bool TForm1::HandleKey(HWND focus, WPARAM key) {
     return true;
   }
   const int pages = static_cast<int>(SendMessageW(PageControl1, TCM_GETITEMCOUNT, 0, 0));
-  switch (design::Decide(FocusKindOf(control->kind), KeyOf(key), CurrentModifiers())) {
+  switch (design::Decide(*kind, KeyOf(key), CurrentModifiers())) {
     case design::KeyAction::PassToControl:
       return false;
     case design::KeyAction::Ignore:
       return true;
     case design::KeyAction::PressCancel:
-      for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (design::Controls()[i].cancel) SendMessageW(controls_[i], BM_CLICK, 0, 0);
-      }
+      SendMessageW(ByName(design::CancelButton().name), BM_CLICK, 0, 0);
       return true;
     case design::KeyAction::PressFocusedButton:
       SendMessageW(focus, BM_CLICK, 0, 0);
       return true;
     case design::KeyAction::NextPage:
-      if (pages > 0) SelectPage((PageIndex() + 1) % pages);
+      if (pages > 0) SelectPage(design::RingStep(PageIndex(), pages, 1));
       return true;
     case design::KeyAction::PreviousPage:
-      if (pages > 0) SelectPage((PageIndex() + pages - 1) % pages);
+      if (pages > 0) SelectPage(design::RingStep(PageIndex(), pages, -1));
       return true;
     case design::KeyAction::FocusNext:
       StepFocus(focus, design::TabStops(PageIndex()), 1, design::EntryCause::Tab);

@@ -1,5 +1,5 @@
-// The memos' text: rendered from the templates as bytes, shown as wide
-// text, and copied in both forms.
+// The memos' text: bytes rendered into it, shown as wide text, and copied in
+// both forms. What the form's core asks of a memo, and nothing else.
 #include <stdexcept>
 
 #include "clipboard.h"
@@ -9,20 +9,34 @@
 
 using namespace tcollection;
 
-void TForm1::Regenerate(int index) {
-  HWND memo = index == 0 ? Memo1 : Memo2;
-  MemoText& text = memos_[index];
-  // Without its template (the .cpp one could not be read, so the .h one was
-  // never loaded) the memo stays empty.
-  if (!Templates[index]) return;
-  if (text.codePage == 0) text.codePage = GetACP();
-  const std::string name = Narrow(TextOf(Edit1), text.codePage);
-  std::string rendered;
-  RenderTemplate(*Templates[index], name, rendered, text.leadBytes);
-  // An unchanged text leaves the memo alone, scroll position and all.
-  if (rendered == text.bytes && GetWindowTextLengthW(memo) > 0) return;
-  text.bytes = std::move(rendered);
-  const std::wstring wide = Widen(text.bytes, text.codePage);
+LeadByteSet TForm1::UseEncoding(int memo, form::TextEncoding encoding) {
+  MemoText& text = memos_.at(static_cast<std::size_t>(memo));
+  switch (encoding) {
+    case form::TextEncoding::Utf8:
+      text.codePage = Utf8CodePage;
+      break;
+    case form::TextEncoding::Windows1251:
+      text.codePage = 1251;
+      break;
+    case form::TextEncoding::System:
+      text.codePage = GetACP();
+      break;
+  }
+  return LeadBytesOf(text.codePage);
+}
+
+void TForm1::FillMemo(int index, const std::function<void(std::string&)>& fill) {
+  HWND memo = MemoFor(index);
+  MemoText& text = memos_.at(static_cast<std::size_t>(index));
+  std::wstring wide;
+  try {
+    fill(text.bytes);
+    wide = Widen(text.bytes, text.codePage);
+  } catch (...) {
+    text.bytes.clear();
+    SetWindowTextW(memo, L"");
+    throw;
+  }
   const LRESULT firstLine = SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0);
   SendMessageW(memo, WM_SETREDRAW, FALSE, 0);
   SetWindowTextW(memo, wide.c_str());
@@ -32,15 +46,14 @@ void TForm1::Regenerate(int index) {
   InvalidateRect(memo, nullptr, TRUE);
 }
 
-void TForm1::CopyMemo(int index) {
-  HWND memo = index == 0 ? Memo1 : Memo2;
-  SendMessageW(memo, EM_SETSEL, 0, -1);
-  const std::wstring text = TextOf(memo);
-  const MemoText& bytes = memos_[index];
+void TForm1::SelectAll(int index) { SendMessageW(MemoFor(index), EM_SETSEL, 0, -1); }
+
+void TForm1::CopyToClipboard(int index) {
+  const MemoText& text = memos_.at(static_cast<std::size_t>(index));
+  const std::wstring shown = TextOf(MemoFor(index));
   const unsigned ansi = GetACP();
-  const bool ansiText = bytes.codePage == ansi && Templates[index];
-  const std::string narrow = ansiText ? bytes.bytes : Narrow(text, ansi);
-  if (!SetClipboardText(owner_.Handle(), text, narrow)) {
+  const std::string narrow = text.codePage == ansi ? text.bytes : Narrow(shown, ansi);
+  if (!SetClipboardText(owner_.Handle(), shown, narrow)) {
     throw std::runtime_error("Cannot open clipboard");
   }
 }

@@ -1,4 +1,6 @@
-// Unit Main: the main window and the two templates it shows.
+// Unit Main: the main window. Its behaviour is form::MainFormCore's; this is
+// what it needs of Win32: the controls, built from the form's table, the
+// messages that reach the handlers, the memos and the clipboard.
 #pragma once
 
 #include <windows.h>
@@ -9,16 +11,10 @@
 #include "application.h"
 #include "tcollection/form/design.h"
 #include "tcollection/form/keyboard.h"
-#include "tcollection/form/regeneration.h"
+#include "tcollection/form/main_form_core.h"
 #include "tcollection/form/scaling.h"
-#include "tcollection/generator.h"
 
-// The .cpp template (Templates[0], "CPP.txt") and the .h template
-// (Templates[1], "H.txt"). Null until FormCreate loads them; the window's
-// lifetime is theirs.
-extern tcollection::TemplateLines* Templates[2];
-
-class TForm1 final : public tcollection::MainWindow {
+class TForm1 final : public tcollection::MainWindow, private tcollection::form::MemoWindow {
  public:
   // Builds the window and its controls, hidden, then runs FormCreate, whose
   // errors go to the application's error box, not to the caller.
@@ -33,12 +29,12 @@ class TForm1 final : public tcollection::MainWindow {
   void Showing() override;
 
   HWND Label1 = nullptr;
-  HWND Edit1 = nullptr;
   HWND Label2 = nullptr;
+  HWND Edit1 = nullptr;
   HWND PageControl1 = nullptr;
   HWND TabSheet1 = nullptr;
-  HWND TabSheet2 = nullptr;
   HWND Memo1 = nullptr;
+  HWND TabSheet2 = nullptr;
   HWND Memo2 = nullptr;
   HWND Button1 = nullptr;
   HWND Button2 = nullptr;
@@ -50,13 +46,22 @@ class TForm1 final : public tcollection::MainWindow {
   void Button2Click(HWND Sender);
   void Button1Click(HWND Sender);
 
+  // The memo of page `pageIndex`.
+  HWND MemoFor(int pageIndex) const;
+
+  // RenderTemplate, unless a test puts one that fails in its place.
+  void SetRenderer(tcollection::form::MainFormCore::Renderer renderer) {
+    core_.SetRenderer(std::move(renderer));
+  }
+
  private:
   static constexpr wchar_t SheetClass[] = L"TTabSheet";
+  static constexpr std::size_t ControlCount = tcollection::form::ControlCount;
 
+  // What a memo shows, as bytes, and their code page: CF_TEXT carries them
+  // unchanged.
   struct MemoText {
     unsigned codePage = 0;
-    tcollection::LeadByteSet leadBytes;
-    // What the memo shows, as bytes: CF_TEXT carries them unchanged.
     std::string bytes;
   };
 
@@ -65,15 +70,24 @@ class TForm1 final : public tcollection::MainWindow {
   static LRESULT CALLBACK SheetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // form::MemoWindow; the memos' part is in form_memos.cpp.
+  tcollection::LeadByteSet UseEncoding(int memo, tcollection::form::TextEncoding encoding) override;
+  std::string ClassName(int memo) override;
+  void FillMemo(int memo, const std::function<void(std::string&)>& fill) override;
+  void SelectAll(int memo) override;
+  void CopyToClipboard(int memo) override;
+  int ActivePageIndex() const override { return PageIndex(); }
+  void PostTurn() override { deferredRegeneration_ = true; }
+
   // Building and laying out, from the form's design (form_controls.cpp).
   void CreateControls();
   void ApplyDpi(int dpi);
+  // The outer size the dpi rule gives at `dpi`, for the frame the window has.
+  tcollection::form::Size OuterSizeAt(int dpi) const;
+  tcollection::form::Size LeastOuterSize() const;
   void LayOut();
   void SelectPage(int index);
   int PageIndex() const;
-  // The memos' text (form_memos.cpp).
-  void Regenerate(int index);
-  void CopyMemo(int index);
 
   // The control the design names, and the design of a control.
   HWND ByName(std::string_view name) const;
@@ -81,23 +95,22 @@ class TForm1 final : public tcollection::MainWindow {
 
   // The form's keyboard rules, carried out with Win32 calls (form_keyboard.cpp).
   void MoveFocus(HWND to, tcollection::form::EntryCause cause);
-  template <std::size_t N>
-  void StepFocus(HWND from, const std::array<std::string_view, N>& ring, int step,
+  void StepFocus(HWND from, const std::vector<std::string_view>& ring, int step,
                  tcollection::form::EntryCause cause);
   bool HandleKey(HWND focus, WPARAM key);
 
   tcollection::Application& owner_;
   HWND handle_ = nullptr;
   // In the order of the form's control table.
-  std::array<HWND, 10> controls_{};
-  std::array<MemoText, 2> memos_;
+  std::array<HWND, ControlCount> controls_{};
+  std::array<MemoText, tcollection::form::TemplateCount> memos_;
   HFONT windowFont_ = nullptr;
   // The controls' own fonts, by their index in the table.
-  std::array<HFONT, 10> ownFonts_{};
+  std::array<HFONT, ControlCount> ownFonts_{};
   // What the text of each control sized to its text takes in its font.
-  std::array<SIZE, 10> textSizes_{};
+  std::array<SIZE, ControlCount> textSizes_{};
   tcollection::form::ScaleRatio ratio_;
-  tcollection::form::RegenerationScheduler scheduler_;
+  tcollection::form::MainFormCore core_;
   bool deferredRegeneration_ = false;
   HWND savedFocus_ = nullptr;
   bool activated_ = false;

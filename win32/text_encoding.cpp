@@ -5,7 +5,6 @@
 #include <climits>
 #include <stdexcept>
 
-#include "tcollection/utf8.h"
 
 namespace tcollection {
 
@@ -44,10 +43,6 @@ std::wstring MarkSurrogates(std::wstring_view text, bool keepPairs) {
 }
 
 }  // namespace
-
-unsigned CodePageForText(std::string_view bytes, unsigned ansiCodePage) {
-  return HasNonAscii(bytes) && IsValidUtf8(bytes) ? Utf8CodePage : ansiCodePage;
-}
 
 std::wstring Widen(std::string_view bytes, unsigned codePage) {
   if (bytes.empty()) return {};

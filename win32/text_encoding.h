@@ -13,11 +13,6 @@ namespace tcollection {
 
 inline constexpr unsigned Utf8CodePage = 65001;  // CP_UTF8
 
-// The code page a template's bytes are shown in: UTF-8 when they are valid
-// UTF-8 and hold a byte-order mark or any other non-ASCII byte, else the
-// ANSI code page `ansiCodePage` (plain ASCII reads the same either way).
-unsigned CodePageForText(std::string_view bytes, unsigned ansiCodePage);
-
 // The bytes as wide text. A byte-order mark stays U+FEFF, being part of the
 // text; a byte the code page does not define becomes what Windows maps it to.
 std::wstring Widen(std::string_view bytes, unsigned codePage);

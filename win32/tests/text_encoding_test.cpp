@@ -10,15 +10,6 @@ namespace {
 constexpr unsigned Windows1251 = 1251;
 constexpr unsigned Windows1252 = 1252;
 
-TEST(CodePageForText, Utf8OnlyWhenTheBytesSaySo) {
-  EXPECT_EQ(CodePageForText("\xEF\xBB\xBFplain", Windows1251), Utf8CodePage);
-  EXPECT_EQ(CodePageForText("\xD0\x9A", Windows1251), Utf8CodePage);
-  // Plain ASCII and anything that is not UTF-8 are the ANSI code page's.
-  EXPECT_EQ(CodePageForText("plain", Windows1251), Windows1251);
-  EXPECT_EQ(CodePageForText("", Windows1252), Windows1252);
-  EXPECT_EQ(CodePageForText("\xCA\xEB\xE0\xF1\xF1", Windows1251), Windows1251);
-}
-
 TEST(Widen, KeepsTheByteOrderMarkAndLineBreaks) {
   EXPECT_EQ(Widen("\xEF\xBB\xBF"
                   "a\r\n",

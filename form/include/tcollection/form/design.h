@@ -77,6 +77,10 @@ struct WindowDesign {
   int textHeight = 0;
 };
 
+// The text of the taskbar button and the caption of every error box; the
+// window's own caption is the longer Russian one.
+inline constexpr char ApplicationTitle[] = "TCollection";
+
 inline constexpr FontDesign MainWindowFont{.face = "MS Sans Serif", .pixels = 11};
 inline constexpr FontDesign FixedPitchFont{.face = "Courier New",
                                            .pixels = 13,
