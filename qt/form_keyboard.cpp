@@ -156,9 +156,9 @@ void FormKeyboard::EditEntered(Qt::FocusReason reason) {
 void FormKeyboard::SwitchPage(int step) {
   QTabWidget* pages = controls_.pages;
   const int count = pages->count();
-  if (count < 2) return;
+  int page = pages->currentIndex();
   for (int n = 1; n < count; ++n) {
-    const int page = ((pages->currentIndex() + step * n) % count + count) % count;
+    page = form::RingStep(page, count, step);
     if (pages->isTabEnabled(page)) {
       // Qt's page stack hands the focus of a page going away to the new one.
       pages->setCurrentIndex(page);
@@ -168,11 +168,12 @@ void FormKeyboard::SwitchPage(int step) {
 }
 
 void FormKeyboard::MoveAlongRing(QWidget* from, int step) {
-  const qsizetype count = ring_.size();
-  const qsizetype start = ring_.indexOf(from);
-  if (start < 0) return;
-  for (qsizetype n = 1; n < count; ++n) {
-    QWidget* next = ring_[((start + step * n) % count + count) % count];
+  const int count = static_cast<int>(ring_.size());
+  int at = static_cast<int>(ring_.indexOf(from));
+  if (at < 0) return;
+  for (int n = 1; n < count; ++n) {
+    at = form::RingStep(at, count, step);
+    QWidget* next = ring_[at];
     if (next->isVisible() && next->isEnabled() && next->focusPolicy() != Qt::NoFocus) {
       // As Tab would, so that the edit box's rule of entry sees a key.
       next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);

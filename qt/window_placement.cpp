@@ -63,13 +63,14 @@ void WindowPlacement::Place() {
   const form::ScaleRatio device = DeviceRatio(ratio);
   const form::Size outer =
       form::OuterSize(DeviceDpi(*screen), ratio_.Then(device), device.Apply(frame));
-  const form::Point place =
-      form::CentredPosition(outer, device.Apply(FromQSize(screen->virtualSize())));
+  const QPoint primary = screen->geometry().topLeft();
+  const form::Point place = form::InitialPosition(
+      outer, {device.Apply(primary.x()), device.Apply(primary.y())},
+      device.Apply(FromQRect(screen->virtualGeometry())));
   const form::Size logicalOuter = Divided(outer, ratio);
   window_->resize(ToQSize(logicalOuter - frame));
   // move() of a top-level window places its frame.
-  window_->move(screen->geometry().topLeft() +
-                QPoint(qRound(place.x / ratio), qRound(place.y / ratio)));
+  window_->move(QPoint(qRound(place.x / ratio), qRound(place.y / ratio)));
 }
 
 }  // namespace tcollection

@@ -1,5 +1,5 @@
 // The window's outer size, frame included, and its place when first shown:
-// form::OuterSize and form::CentredPosition, worked out in the screen's
+// form::OuterSize and form::InitialPosition, worked out in the screen's
 // device pixels, since the design's sizes are pixels of the screen.
 #pragma once
 
