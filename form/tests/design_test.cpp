@@ -67,8 +67,8 @@ TEST(Design, EachPagesMemoShowsItsOwnTemplateOnThatPage) {
     EXPECT_TRUE(files.insert(TemplateFile(page)).second) << "two pages read " << TemplateFile(page);
   }
   EXPECT_THROW(MemoOfPage(TemplateCount), std::out_of_range);
-  EXPECT_THROW(Control("Memo3"), std::out_of_range);
-  EXPECT_EQ(IndexOf("Memo3"), -1);
+  EXPECT_THROW(Control("NoSuchControl"), std::out_of_range);
+  EXPECT_EQ(IndexOf("NoSuchControl"), -1);
 }
 
 TEST(Design, EscapePressesTheCloseButton) {
