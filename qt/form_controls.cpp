@@ -72,7 +72,8 @@ void CreateControls(QWidget* form, int screenDpi) {
     QWidget* control = NewControl(design, parent);
     control->setObjectName(ToQString(design.name));
     if (!design.enabled) control->setEnabled(false);
-    if (!design.accessibleName.empty()) control->setAccessibleName(ToQString(design.accessibleName));
+    if (!design.accessibleName.empty())
+      control->setAccessibleName(ToQString(design.accessibleName));
     if (design.fillsParent) {
       auto* layout = new QVBoxLayout(parent);
       layout->setContentsMargins(0, 0, 0, 0);

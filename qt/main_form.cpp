@@ -39,8 +39,7 @@ Control* Find(const QWidget* form, std::string_view name) {
 }  // namespace
 
 TForm1::TForm1(QWidget* owner)
-    : QWidget(owner),
-      core_(*this, tcollection::TextCodec::ForSystem().Charset() == "UTF-8") {
+    : QWidget(owner), core_(*this, tcollection::TextCodec::ForSystem().Charset() == "UTF-8") {
   Form1 = this;
   const int screenDpi = tcollection::ScreenDpi();
   tcollection::CreateControls(this, screenDpi);
@@ -63,11 +62,17 @@ TForm1::TForm1(QWidget* owner)
   new tcollection::AnchorLayout(this);
   QList<QWidget*> memos;
   for (int page = 0; page < form::TemplateCount; ++page) memos.append(MemoFor(page).View());
-  new tcollection::FormKeyboard(this, {.edit = Edit1,
-                                       .pages = PageControl1,
-                                       .memos = memos,
-                                       .buttons = {Button1, Button2},
-                                       .cancel = Find<QPushButton>(this, form::CancelButton().name)});
+  QList<QAbstractButton*> buttons;
+  for (const form::ControlDesign& design : form::Controls()) {
+    if (design.kind == form::ControlKind::Button)
+      buttons.append(Find<QPushButton>(this, design.name));
+  }
+  new tcollection::FormKeyboard(this,
+                                {.edit = Edit1,
+                                 .pages = PageControl1,
+                                 .memos = memos,
+                                 .buttons = buttons,
+                                 .cancel = Find<QPushButton>(this, form::CancelButton().name)});
   new tcollection::WindowPlacement(this, ratio_);
 
   // Focus and selection are settled before the window first shows, in case
@@ -146,10 +151,10 @@ void TForm1::Button2Click(QObject*) { close(); }
 void TForm1::Button1Click(QObject*) { core_.Button1Click(); }
 
 tcollection::LeadByteSet TForm1::UseEncoding(int memo, form::TextEncoding encoding) {
-  tcollection::TextCodec codec = encoding == form::TextEncoding::Utf8 ? tcollection::TextCodec("UTF-8")
-                                 : encoding == form::TextEncoding::Windows1251
-                                     ? tcollection::TextCodec("windows-1251")
-                                     : tcollection::TextCodec::ForSystem();
+  tcollection::TextCodec codec =
+      encoding == form::TextEncoding::Utf8          ? tcollection::TextCodec("UTF-8")
+      : encoding == form::TextEncoding::Windows1251 ? tcollection::TextCodec("windows-1251")
+                                                    : tcollection::TextCodec::ForSystem();
   MemoFor(memo).SetDecoder([codec](std::string_view bytes) { return codec.Decode(bytes); },
                            !codec.LeadBytes().Empty());
   codecs_.at(static_cast<std::size_t>(memo)) = std::move(codec);

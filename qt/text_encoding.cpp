@@ -6,7 +6,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-
 namespace tcollection {
 
 namespace {

@@ -64,9 +64,9 @@ void WindowPlacement::Place() {
   const form::Size outer =
       form::OuterSize(DeviceDpi(*screen), ratio_.Then(device), device.Apply(frame));
   const QPoint primary = screen->geometry().topLeft();
-  const form::Point place = form::InitialPosition(
-      outer, {device.Apply(primary.x()), device.Apply(primary.y())},
-      device.Apply(FromQRect(screen->virtualGeometry())));
+  const form::Point place =
+      form::InitialPosition(outer, {device.Apply(primary.x()), device.Apply(primary.y())},
+                            device.Apply(FromQRect(screen->virtualGeometry())));
   const form::Size logicalOuter = Divided(outer, ratio);
   window_->resize(ToQSize(logicalOuter - frame));
   // move() of a top-level window places its frame.

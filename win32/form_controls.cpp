@@ -184,9 +184,8 @@ design::Size TForm1::LeastOuterSize() const {
   // The tab row with a page of nothing, and a memo of its two scroll bars.
   RECT tabs{0, 0, 0, 0};
   TabCtrl_AdjustRect(PageControl1, TRUE, &tabs);
-  const design::Size pagesLeast{
-      (tabs.right - tabs.left) + 2 * GetSystemMetrics(SM_CXVSCROLL),
-      (tabs.bottom - tabs.top) + 2 * GetSystemMetrics(SM_CYHSCROLL)};
+  const design::Size pagesLeast{(tabs.right - tabs.left) + 2 * GetSystemMetrics(SM_CXVSCROLL),
+                                (tabs.bottom - tabs.top) + 2 * GetSystemMetrics(SM_CYHSCROLL)};
   const design::Size least =
       design::MinimumClientSize(ratio_, [pagesLeast](const design::ControlDesign& control) {
         return control.kind == design::ControlKind::PageControl ? pagesLeast : design::Size{1, 1};

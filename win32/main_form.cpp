@@ -65,8 +65,7 @@ void TForm1::RegisterClasses(HINSTANCE instance) {
   RegisterClassExW(&sheet);
 }
 
-TForm1::TForm1(Application& owner)
-    : owner_(owner), core_(*this, GetACP() == Utf8CodePage) {
+TForm1::TForm1(Application& owner) : owner_(owner), core_(*this, GetACP() == Utf8CodePage) {
   Form1 = this;
   try {
     static const bool registered = [&] {

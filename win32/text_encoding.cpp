@@ -5,7 +5,6 @@
 #include <climits>
 #include <stdexcept>
 
-
 namespace tcollection {
 
 namespace {

@@ -83,8 +83,8 @@ std::vector<std::string_view> TabStops(int pageInFront) {
     stops.push_back(stop->name);
     // The sheets are no stops; the memo of the one in front is.
     if (stop->kind == ControlKind::PageControl) {
-      stops.push_back(MemoOfPage(pageInFront >= 0 && pageInFront < TemplateCount ? pageInFront : 0)
-                          .name);
+      stops.push_back(
+          MemoOfPage(pageInFront >= 0 && pageInFront < TemplateCount ? pageInFront : 0).name);
     }
   }
   return stops;

@@ -74,8 +74,8 @@ void MainFormCore::RegenerateAll() {
       state.size = 0;
       window_.FillMemo(memo, [](std::string& bytes) { bytes.clear(); });
       if (!failures_.Failed(memo)) continue;
-      AddLine(report,
-              "Cannot fill the name into " + std::string(TemplateFile(memo)) + ": " + Reason(error));
+      AddLine(report, "Cannot fill the name into " + std::string(TemplateFile(memo)) + ": " +
+                          Reason(error));
     }
   }
   window_.AfterRegeneration();
@@ -131,8 +131,8 @@ void MainFormCore::Button1Click() {
   try {
     if (page >= 0 && page < TemplateCount) Copy(page);
   } catch (const std::exception& error) {
-    AddLine(report, "Cannot copy the text of " + std::string(TemplateFile(page)) + ": " +
-                        Reason(error));
+    AddLine(report,
+            "Cannot copy the text of " + std::string(TemplateFile(page)) + ": " + Reason(error));
   }
   if (!report.empty()) throw std::runtime_error(report);
 }

@@ -77,15 +77,17 @@ class Form {
  public:
   Form(const std::optional<std::string>& cpp, const std::optional<std::string>& h)
       : folder_(std::filesystem::temp_directory_path() /
-                ("form-core-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + std::to_string(++made_))),
+                ("form-core-test-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 std::to_string(++made_))),
         old_(std::filesystem::current_path()) {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     std::filesystem::current_path(folder_);
     const std::optional<std::string> files[] = {cpp, h};
     for (int page = 0; page < TemplateCount; ++page) {
-      if (files[page]) std::ofstream(std::string(TemplateFile(page)), std::ios::binary) << *files[page];
+      if (files[page])
+        std::ofstream(std::string(TemplateFile(page)), std::ios::binary) << *files[page];
     }
     Handle([this] { core.FormCreate(); });
   }
@@ -103,7 +105,9 @@ class Form {
       boxes.push_back(WithFullStop(error.what()));
     }
   }
-  void Show() { Handle([this] { core.FormShow(); }); }
+  void Show() {
+    Handle([this] { core.FormShow(); });
+  }
   // A key typed: the box changes, and the event loop turns after it.
   void Type(const std::string& name) {
     window.name = name;
@@ -117,7 +121,9 @@ class Form {
       Handle([this] { core.Edit1Change(); });
     }
   }
-  void Copy() { Handle([this] { core.Button1Click(); }); }
+  void Copy() {
+    Handle([this] { core.Button1Click(); });
+  }
   // Renders fail for a name holding "Huge" in the memos given.
   void FailFor(std::vector<int> memos) {
     core.SetRenderer([memos](const TemplateLines& lines, std::string_view name, std::string& out,
@@ -214,10 +220,11 @@ const BehaviourCase Behaviours[] = {
      .texts = {CppFor("TMyItem"), HFor("TMyItem")}},
     {.name = "an empty template copies nothing",
      .cpp = "",
-     .script = [](Form& f) {
-       f.Show();
-       f.Copy();
-     },
+     .script =
+         [](Form& f) {
+           f.Show();
+           f.Copy();
+         },
      .texts = {"", HFor("TMyItem")}},
     {.name = "copy runs the folded regeneration first",
      .script =
@@ -250,7 +257,8 @@ const BehaviourCase Behaviours[] = {
            f.FailFor({1});
            f.Type("THuge");
            f.Type("TMyItem");
-           EXPECT_EQ(f.window.texts[1], HFor("TMyItem")) << "rendered again, not taken as unchanged";
+           EXPECT_EQ(f.window.texts[1], HFor("TMyItem"))
+               << "rendered again, not taken as unchanged";
            f.Type("THuge");
          },
      .boxes = {"Cannot fill the name into H.txt: out of memory.",

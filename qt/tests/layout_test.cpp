@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "fonts.h"
+#include "form_controls.h"
 #include "form_types.h"
 #include "shown_window.h"
 #include "tcollection/form/design.h"
 #include "tcollection/form/placement.h"
-#include "form_controls.h"
 #include "window_fixture.h"
 #include "window_placement.h"
 
@@ -118,8 +118,9 @@ TEST_F(WindowTest, TheWindowKeepsItsOuterSizeUpTo120DpiAndGrowsAbove) {
   ScaleForm(&designed, 96);
   ASSERT_TRUE(ShowActive(designed));
   QTest::qWait(0);
-  EXPECT_GE(w.Memo1->verticalScrollBar()->pageStep(),
-            designed.findChild<TextView*>(QStringLiteral("Memo1"))->verticalScrollBar()->pageStep());
+  EXPECT_GE(
+      w.Memo1->verticalScrollBar()->pageStep(),
+      designed.findChild<TextView*>(QStringLiteral("Memo1"))->verticalScrollBar()->pageStep());
 }
 
 TEST_F(WindowTest, TheWindowIsCentredToThePixel) {

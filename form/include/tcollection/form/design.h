@@ -82,9 +82,8 @@ struct WindowDesign {
 inline constexpr char ApplicationTitle[] = "TCollection";
 
 inline constexpr FontDesign MainWindowFont{.face = "MS Sans Serif", .pixels = 11};
-inline constexpr FontDesign FixedPitchFont{.face = "Courier New",
-                                           .pixels = 13,
-                                           .charset = Charset::Russian};
+inline constexpr FontDesign FixedPitchFont{
+    .face = "Courier New", .pixels = 13, .charset = Charset::Russian};
 
 inline constexpr WindowDesign MainWindowDesign{
     .className = "TForm1",
@@ -180,9 +179,9 @@ inline constexpr std::array ControlTable{
 inline constexpr std::size_t ControlCount = ControlTable.size();
 
 // One template, one page and one memo each.
-inline constexpr int TemplateCount = static_cast<int>(std::count_if(
-    ControlTable.begin(), ControlTable.end(),
-    [](const ControlDesign& c) { return c.kind == ControlKind::Memo; }));
+inline constexpr int TemplateCount = static_cast<int>(
+    std::count_if(ControlTable.begin(), ControlTable.end(),
+                  [](const ControlDesign& c) { return c.kind == ControlKind::Memo; }));
 
 const WindowDesign& MainWindow();
 
