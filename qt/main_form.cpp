@@ -54,6 +54,8 @@ TForm1::TForm1(QWidget* owner)
   Button1 = Find<QPushButton>(this, "Button1");
   Button2 = Find<QPushButton>(this, "Button2");
   for (int page = 0; page < form::TemplateCount; ++page) {
+    memos_.at(static_cast<std::size_t>(page)) =
+        Find<tcollection::TextView>(this, form::MemoOfPage(page).name);
     MemoFor(page).View()->setAccessibleName(PageControl1->tabText(page));
   }
   SetTabOrder();
@@ -140,7 +142,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 tcollection::Memo TForm1::MemoFor(int pageIndex) const {
-  return tcollection::Memo(Find<tcollection::TextView>(this, form::MemoOfPage(pageIndex).name));
+  return tcollection::Memo(memos_.at(static_cast<std::size_t>(pageIndex)));
 }
 
 void TForm1::FormCreate(QObject*) { core_.FormCreate(); }

@@ -82,6 +82,8 @@ class TForm1 : public QWidget, private tcollection::form::MemoWindow {
 
   void SetTabOrder();
 
+  // The memo of each page, as the table places them.
+  std::array<tcollection::TextView*, tcollection::form::TemplateCount> memos_{};
   // Each template is shown in the encoding its bytes are in; decided once.
   std::array<std::optional<tcollection::TextCodec>, tcollection::form::TemplateCount> codecs_;
   // What the design's rule scaled the controls by on this screen.
