@@ -175,9 +175,7 @@ design::Size TForm1::OuterSizeAt(int dpi) const {
   GetClientRect(handle_, &client);
   const design::Size frame{(outer.right - outer.left) - client.right,
                            (outer.bottom - outer.top) - client.bottom};
-  const design::Size size = design::OuterSize(dpi, ratio_, frame);
-  const design::Size least = LeastOuterSize();
-  return {std::max(size.width, least.width), std::max(size.height, least.height)};
+  return design::WindowSize(dpi, ratio_, frame, LeastOuterSize());
 }
 
 design::Size TForm1::LeastOuterSize() const {

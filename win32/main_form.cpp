@@ -39,8 +39,9 @@ namespace {
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
 
+// Shared: the system keeps it for as long as the module is loaded.
 HICON MainIcon(HINSTANCE instance, int size) {
-  return static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, size, size, 0));
+  return static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, size, size, LR_SHARED));
 }
 
 }  // namespace

@@ -72,6 +72,11 @@ Size OuterSize(int dpi, ScaleRatio ratio, Size frame) {
   return ratio.Apply(MainWindow().clientSize) + frame;
 }
 
+Size WindowSize(int dpi, ScaleRatio ratio, Size frame, Size leastOuter) {
+  const Size size = OuterSize(dpi, ratio, frame);
+  return {std::max(size.width, leastOuter.width), std::max(size.height, leastOuter.height)};
+}
+
 Rect PlacedBounds(const ControlDesign& control, ScaleRatio ratio, Size client) {
   return AnchoredRect(ratio.Apply(control.bounds), ratio.Apply(MainWindow().clientSize), client,
                       control.anchors);

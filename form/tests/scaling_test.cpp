@@ -59,6 +59,12 @@ TEST(OuterSize, KeepsTheDesignUpTo120DpiAndGrowsWithTheControlsAbove) {
   }
 }
 
+TEST(WindowSize, TheDpiRulesSizeNeverBelowTheLeast) {
+  EXPECT_EQ(WindowSize(144, {20, 13}, WindowsFrame), OuterSize(144, {20, 13}, WindowsFrame));
+  // At 120 dpi the designed size stays, unless the least one is larger.
+  EXPECT_EQ(WindowSize(120, {16, 13}, WindowsFrame, {600, 300}), (Size{600, 353}));
+}
+
 std::vector<Rect> Placed(ScaleRatio ratio, Size client) {
   std::vector<Rect> placed;
   for (const ControlDesign& control : Controls()) {

@@ -60,6 +60,11 @@ ScaleRatio DesignScale(int screenDpi, const TextHeight& textHeight);
 // scaled by `ratio`, and the frame.
 Size OuterSize(int dpi, ScaleRatio ratio, Size frame);
 
+// The size the window takes on a screen of `dpi`, when it opens there and
+// whenever it comes to a screen of another resolution: OuterSize, and never
+// less than `leastOuter`, the least size with its frame.
+Size WindowSize(int dpi, ScaleRatio ratio, Size frame, Size leastOuter = {});
+
 // Where `control`, a control on the window itself, lies when the form is
 // scaled by `ratio` and its client area is `client`.
 Rect PlacedBounds(const ControlDesign& control, ScaleRatio ratio, Size client);
