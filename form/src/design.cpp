@@ -19,21 +19,24 @@ constexpr bool EachAfterItsParent() {
 }
 static_assert(EachAfterItsParent(), "a control is created after the control it lies on");
 
-// The memo on the sheet of page `page`, or none.
-constexpr const ControlDesign* FindMemoOfPage(int page) {
+// The place in the table of the memo on the sheet of page `page`; -1 for
+// none. (An index, not a pointer: GCC's undefined-behaviour sanitizer makes a
+// pointer's comparison with null no constant expression.)
+constexpr int FindMemoOfPage(int page) {
   for (const ControlDesign& sheet : ControlTable) {
     if (sheet.kind != ControlKind::TabSheet || sheet.pageIndex != page) continue;
-    for (const ControlDesign& memo : ControlTable) {
-      if (memo.kind == ControlKind::Memo && memo.parent == sheet.name) return &memo;
+    for (std::size_t i = 0; i < ControlTable.size(); ++i) {
+      const ControlDesign& memo = ControlTable[i];
+      if (memo.kind == ControlKind::Memo && memo.parent == sheet.name) return static_cast<int>(i);
     }
   }
-  return nullptr;
+  return -1;
 }
 
 constexpr bool EveryPageHasAMemoAndATemplate() {
   for (int page = 0; page < TemplateCount; ++page) {
-    const ControlDesign* memo = FindMemoOfPage(page);
-    if (!memo || memo->templateFile.empty()) return false;
+    const int memo = FindMemoOfPage(page);
+    if (memo < 0 || ControlTable[static_cast<std::size_t>(memo)].templateFile.empty()) return false;
   }
   return true;
 }
@@ -70,9 +73,9 @@ const ControlDesign& Control(std::string_view name) {
 }
 
 const ControlDesign& MemoOfPage(int page) {
-  const ControlDesign* memo = FindMemoOfPage(page);
-  if (!memo) throw std::out_of_range("No page " + std::to_string(page));
-  return *memo;
+  const int memo = FindMemoOfPage(page);
+  if (memo < 0) throw std::out_of_range("No page " + std::to_string(page));
+  return ControlTable[static_cast<std::size_t>(memo)];
 }
 
 std::string_view TemplateFile(int page) { return MemoOfPage(page).templateFile; }
