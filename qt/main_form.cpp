@@ -16,14 +16,13 @@
 
 #include <QShowEvent>
 #include <QTabBar>
+#include <QWindow>
 
-#include "anchor_layout.h"
 #include "application.h"
 #include "fonts.h"
 #include "form_controls.h"
 #include "form_keyboard.h"
 #include "form_types.h"
-#include "window_placement.h"
 
 TForm1* Form1 = nullptr;
 
@@ -60,8 +59,9 @@ TForm1::TForm1(QWidget* owner)
   }
   SetTabOrder();
 
+  dpi_ = screenDpi;
   ratio_ = tcollection::ScaleForm(this, screenDpi);
-  new tcollection::AnchorLayout(this);
+  anchors_ = new tcollection::AnchorLayout(this);
   QList<QWidget*> memos;
   for (int page = 0; page < form::TemplateCount; ++page) memos.append(MemoFor(page).View());
   QList<QAbstractButton*> buttons;
@@ -75,7 +75,7 @@ TForm1::TForm1(QWidget* owner)
                                  .memos = memos,
                                  .buttons = buttons,
                                  .cancel = Find<QPushButton>(this, form::CancelButton().name)});
-  new tcollection::WindowPlacement(this, ratio_);
+  placement_ = new tcollection::WindowPlacement(this, ratio_);
 
   // Focus and selection are settled before the window first shows, in case
   // it is never activated.
@@ -131,14 +131,43 @@ void TForm1::showEvent(QShowEvent* event) {
   // when it is restored.
   if (event->spontaneous() || shown_) return;
   shown_ = true;
-  // Below this the controls would overlap, or the pages lose their tabs.
-  // Asked once they are polished, as they are for their first show anyway.
+  // Asked once the controls are polished, as they are for their first show
+  // anyway.
+  SetLeastSize();
+  if (QWindow* handle = windowHandle()) {
+    connect(handle, &QWindow::screenChanged, this, &TForm1::WatchScreen);
+    WatchScreen(handle->screen());
+  }
+  tcollection::RunHandler([this] { FormShow(this); });
+}
+
+void TForm1::SetLeastSize() {
   const form::Size pagesLeast = tcollection::FromQSize(PageControl1->minimumSizeHint());
   setMinimumSize(tcollection::ToQSize(
       form::MinimumClientSize(ratio_, [pagesLeast](const form::ControlDesign& control) {
         return control.kind == form::ControlKind::PageControl ? pagesLeast : form::Size{1, 1};
       })));
-  tcollection::RunHandler([this] { FormShow(this); });
+}
+
+void TForm1::WatchScreen(QScreen* screen) {
+  disconnect(screenDpi_);
+  if (!screen) return;
+  screenDpi_ = connect(screen, &QScreen::logicalDotsPerInchChanged, this,
+                       [this, screen] { FollowDpi(qRound(screen->logicalDotsPerInchY())); });
+  FollowDpi(qRound(screen->logicalDotsPerInchY()));
+}
+
+void TForm1::FollowDpi(int screenDpi) {
+  if (screenDpi == dpi_) return;
+  dpi_ = screenDpi;
+  // The anchors hold the places of the old scale: the controls are placed
+  // afresh at their design's, and anchored from there.
+  delete anchors_;
+  setMinimumSize(0, 0);
+  ratio_ = tcollection::ScaleForm(this, screenDpi);
+  anchors_ = new tcollection::AnchorLayout(this);
+  placement_->Follow(ratio_, screenDpi);
+  SetLeastSize();
 }
 
 tcollection::Memo TForm1::MemoFor(int pageIndex) const {

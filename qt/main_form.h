@@ -11,13 +11,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QWidget>
 
+#include "anchor_layout.h"
 #include "memo.h"
 #include "tcollection/form/main_form_core.h"
 #include "tcollection/form/scaling.h"
 #include "text_encoding.h"
+#include "window_placement.h"
 
 class TForm1 : public QWidget, private tcollection::form::MemoWindow {
   Q_OBJECT
@@ -62,6 +65,11 @@ class TForm1 : public QWidget, private tcollection::form::MemoWindow {
     core_.SetRenderer(std::move(renderer));
   }
 
+  // The screen's resolution is now `screenDpi` (it changed, or the window
+  // moved to a screen of another): the controls, their fonts and the window
+  // follow the design's rule as they do at start.
+  void FollowDpi(int screenDpi);
+
  signals:
   // Both memos now hold the texts for the name in the box.
   void Regenerated();
@@ -81,13 +89,20 @@ class TForm1 : public QWidget, private tcollection::form::MemoWindow {
   void AfterRegeneration() override { emit Regenerated(); }
 
   void SetTabOrder();
+  // Below this the controls would overlap, or the pages lose their tabs.
+  void SetLeastSize();
+  void WatchScreen(QScreen* screen);
 
   // The memo of each page, as the table places them.
   std::array<tcollection::TextView*, tcollection::form::TemplateCount> memos_{};
   // Each template is shown in the encoding its bytes are in; decided once.
   std::array<std::optional<tcollection::TextCodec>, tcollection::form::TemplateCount> codecs_;
-  // What the design's rule scaled the controls by on this screen.
+  // What the design's rule scaled the controls by, for the resolution it did.
   tcollection::form::ScaleRatio ratio_;
+  int dpi_ = 0;
+  tcollection::AnchorLayout* anchors_ = nullptr;
+  tcollection::WindowPlacement* placement_ = nullptr;
+  QMetaObject::Connection screenDpi_;
   tcollection::form::MainFormCore core_;
   bool shown_ = false;
 };

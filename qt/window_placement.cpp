@@ -52,17 +52,33 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+form::Size WindowPlacement::OuterSize(const QScreen& screen, int deviceDpi,
+                                      form::Size& frame) const {
+  QMargins margins;
+  if (window_->windowHandle()) margins = window_->windowHandle()->frameMargins();
+  frame = {margins.left() + margins.right(), margins.top() + margins.bottom()};
+  // In device pixels, which the design counts in.
+  const form::ScaleRatio device = DeviceRatio(screen.devicePixelRatio());
+  return form::WindowSize(deviceDpi, ratio_.Then(device), device.Apply(frame));
+}
+
+void WindowPlacement::Follow(form::ScaleRatio ratio, int screenDpi) {
+  ratio_ = ratio;
+  QScreen* screen = window_->screen();
+  if (!screen || (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  form::Size frame;
+  const form::Size outer =
+      OuterSize(*screen, qRound(screenDpi * screen->devicePixelRatio()), frame);
+  window_->resize(ToQSize(Divided(outer, screen->devicePixelRatio()) - frame));
+}
+
 void WindowPlacement::Place() {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const qreal ratio = screen->devicePixelRatio();
-  QMargins margins;
-  if (window_->windowHandle()) margins = window_->windowHandle()->frameMargins();
-  const form::Size frame{margins.left() + margins.right(), margins.top() + margins.bottom()};
-  // In device pixels, which the design counts in.
   const form::ScaleRatio device = DeviceRatio(ratio);
-  const form::Size outer =
-      form::OuterSize(DeviceDpi(*screen), ratio_.Then(device), device.Apply(frame));
+  form::Size frame;
+  const form::Size outer = OuterSize(*screen, DeviceDpi(*screen), frame);
   const QPoint primary = screen->geometry().topLeft();
   const form::Point place =
       form::InitialPosition(outer, {device.Apply(primary.x()), device.Apply(primary.y())},

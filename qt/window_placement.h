@@ -34,11 +34,19 @@ class WindowPlacement : public QObject {
  public:
   WindowPlacement(QWidget* window, form::ScaleRatio ratio);
 
+  // The controls were scaled again, by `ratio`, for the screen's new
+  // resolution `screenDpi`: the window takes the size the rule gives there,
+  // where it is.
+  void Follow(form::ScaleRatio ratio, int screenDpi);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Place();
+  // The outer size on `screen` at `deviceDpi` for the frame the window has,
+  // in device pixels; the frame in logical ones.
+  form::Size OuterSize(const QScreen& screen, int deviceDpi, form::Size& frame) const;
 
   QWidget* window_;
   form::ScaleRatio ratio_;

@@ -123,6 +123,35 @@ TEST_F(WindowTest, TheWindowKeepsItsOuterSizeUpTo120DpiAndGrowsAbove) {
       designed.findChild<TextView*>(QStringLiteral("Memo1"))->verticalScrollBar()->pageStep());
 }
 
+// Moved to a screen of another resolution, or with the resolution changed
+// under it, the window is as it would have opened there, and back.
+TEST_F(WindowTest, AChangeOfResolutionScalesAsAtStart) {
+  TForm1& w = Open();
+  const int dpi = qRound(w.screen()->logicalDotsPerInchY());
+  const QSize start = DeviceOuterSize(w);
+  const int other = dpi > 120 ? 96 : 144;
+  w.FollowDpi(other);
+  const form::ScaleRatio ratio = form::DesignScale(other, ZeroHeight);
+  EXPECT_EQ(w.Edit1->font().pixelSize(), ratio.Apply(13));
+  EXPECT_EQ(w.Memo1->font().pixelSize(), ratio.Apply(13));
+  EXPECT_EQ(w.font().pixelSize(), form::ScreenFontPixels(11, other));
+  if (qRound(other * w.screen()->devicePixelRatio()) > form::LargestDesignSizeDpi) {
+    EXPECT_EQ(w.size(), ToQSize(ratio.Apply(form::MainWindow().clientSize)));
+  } else {
+    EXPECT_EQ(DeviceOuterSize(w), ToQSize(form::MainWindow().outerSize));
+  }
+  EXPECT_EQ(Crowded(w), "");
+  w.FollowDpi(dpi);
+  EXPECT_EQ(DeviceOuterSize(w), start);
+  EXPECT_EQ(Crowded(w), "");
+  // Anchored from the new places: a resize still moves only what it should.
+  const QRect edit = w.Edit1->geometry();
+  const QRect copy = w.Button1->geometry();
+  w.resize(w.size() + QSize(40, 20));
+  EXPECT_EQ(w.Edit1->geometry(), edit);
+  EXPECT_EQ(w.Button1->geometry(), copy.translated(40, 0));
+}
+
 TEST_F(WindowTest, TheWindowIsCentredToThePixel) {
   TForm1& w = Open();
   const qreal ratio = w.screen()->devicePixelRatio();
