@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -152,16 +153,34 @@ TEST_F(WindowTest, AChangeOfResolutionScalesAsAtStart) {
   EXPECT_EQ(w.Button1->geometry(), copy.translated(40, 0));
 }
 
-TEST_F(WindowTest, TheWindowIsCentredToThePixel) {
+// Centred to the pixel on the desktop's size, counted from the primary
+// screen's corner, as long as that leaves the whole window on the desktop;
+// otherwise moved just enough to lie on it. ctest runs it once more with the
+// primary screen right of a larger one, where the figure counted from its
+// corner would leave 130 pixels of the window on the desktop.
+TEST_F(WindowTest, TheWindowOpensCentredToThePixelAndWhollyOnTheDesktop) {
   TForm1& w = Open();
-  const qreal ratio = w.screen()->devicePixelRatio();
-  const QSize screen = w.screen()->virtualSize() * ratio;
-  const QSize outer = DeviceOuterSize(w);
-  const QPoint place = w.frameGeometry().topLeft() * ratio;
-  const form::Point centred = form::CentredPosition(FromQSize(outer), FromQSize(screen));
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  const qreal ratio = primary->devicePixelRatio();
+  const QRect desktop(primary->virtualGeometry().topLeft() * ratio,
+                      primary->virtualGeometry().size() * ratio);
+  const QRect frame(w.frameGeometry().topLeft() * ratio, DeviceOuterSize(w));
+  const form::Point centred =
+      form::CentredPosition(FromQSize(frame.size()), FromQSize(desktop.size()));
+  const QPoint rule = primary->geometry().topLeft() * ratio + QPoint(centred.x, centred.y);
+  // One axis: the rule's figure while the window lies on the desktop, else
+  // just inside its far edge, or at its near one for a window larger than it.
   // Qt places a window on whole logical pixels: at a ratio of 2, on even ones.
-  EXPECT_LT(std::abs(place.x() - centred.x), ratio) << place.x() << " for " << centred.x;
-  EXPECT_LT(std::abs(place.y() - centred.y), ratio) << place.y() << " for " << centred.y;
+  const auto expected = [](int rule, int length, int low, int extent) {
+    return std::max(low, std::min(rule, low + extent - length));
+  };
+  const int x = expected(rule.x(), frame.width(), desktop.x(), desktop.width());
+  const int y = expected(rule.y(), frame.height(), desktop.y(), desktop.height());
+  EXPECT_LT(std::abs(frame.x() - x), ratio) << frame.x() << " for " << x;
+  EXPECT_LT(std::abs(frame.y() - y), ratio) << frame.y() << " for " << y;
+  if (frame.width() <= desktop.width() && frame.height() <= desktop.height()) {
+    EXPECT_TRUE(desktop.contains(frame)) << frame.x() << "," << frame.y();
+  }
 }
 
 // The window cannot be made so small that its controls overlap.
