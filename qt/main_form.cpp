@@ -55,7 +55,7 @@ TForm1::TForm1(QWidget* owner)
   for (int page = 0; page < form::TemplateCount; ++page) {
     memos_.at(static_cast<std::size_t>(page)) =
         Find<tcollection::TextView>(this, form::MemoOfPage(page).name);
-    MemoFor(page).View()->setAccessibleName(PageControl1->tabText(page));
+    memos_.at(static_cast<std::size_t>(page))->setAccessibleName(PageControl1->tabText(page));
   }
   SetTabOrder();
 
@@ -63,7 +63,7 @@ TForm1::TForm1(QWidget* owner)
   ratio_ = tcollection::ScaleForm(this, screenDpi);
   anchors_ = new tcollection::AnchorLayout(this);
   QList<QWidget*> memos;
-  for (int page = 0; page < form::TemplateCount; ++page) memos.append(MemoFor(page).View());
+  for (tcollection::TextView* memo : memos_) memos.append(memo);
   QList<QAbstractButton*> buttons;
   for (const form::ControlDesign& design : form::Controls()) {
     if (design.kind == form::ControlKind::Button)
@@ -114,7 +114,7 @@ void TForm1::SetTabOrder() {
         chain.append(PageControl1->tabBar());
         break;
       case form::ControlKind::Memo:
-        for (int page = 0; page < form::TemplateCount; ++page) chain.append(MemoFor(page).View());
+        for (tcollection::TextView* memo : memos_) chain.append(memo);
         break;
       default:
         chain.append(Find<QWidget>(this, name));
