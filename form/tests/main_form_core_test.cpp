@@ -6,6 +6,7 @@
 #include <fstream>
 #include <new>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,13 +77,7 @@ class FakeWindow : public MemoWindow {
 class Form {
  public:
   Form(const std::optional<std::string>& cpp, const std::optional<std::string>& h)
-      : folder_(std::filesystem::temp_directory_path() /
-                ("form-core-test-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 std::to_string(++made_))),
-        old_(std::filesystem::current_path()) {
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+      : folder_(NewFolder()), old_(std::filesystem::current_path()) {
     std::filesystem::current_path(folder_);
     const std::optional<std::string> files[] = {cpp, h};
     for (int page = 0; page < TemplateCount; ++page) {
@@ -143,7 +138,17 @@ class Form {
   std::vector<std::string> boxes;
 
  private:
-  static inline int made_ = 0;
+  // Tests run side by side, each in a process of its own: a folder no other
+  // has taken.
+  static std::filesystem::path NewFolder() {
+    std::random_device random;
+    for (;;) {
+      const std::filesystem::path folder =
+          std::filesystem::temp_directory_path() / ("form-core-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(folder)) return folder;
+    }
+  }
+
   std::filesystem::path folder_;
   std::filesystem::path old_;
   std::chrono::nanoseconds now_{0};
