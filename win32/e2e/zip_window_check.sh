@@ -2,13 +2,18 @@
 # The window as a user of the download starts it: from the unpacked folder,
 # under Wine on a private X display. It must show with no error box (the
 # sample templates are beside it) and end with 0 on Escape.
-# Usage: zip_window_check.sh FOLDER X11-SESSION   (WINEPREFIX set by the caller)
+# Usage: zip_window_check.sh FOLDER X11-SESSION [PROGRAM ARG...]
+#   (WINEPREFIX set by the caller). PROGRAM, started in FOLDER, is
+#   tcollection.exe unless given: the installer's check starts the window
+#   through the folder action instead, and gives the folder there.
 # shellcheck disable=SC2317  # the check runs through wait_until
 set -euo pipefail
-[ $# -eq 2 ] || { echo "usage: zip_window_check.sh FOLDER X11-SESSION" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: zip_window_check.sh FOLDER X11-SESSION [PROGRAM ARG...]" >&2; exit 2; }
 dir="$1"
 # shellcheck source=../../qt/e2e/x11_session.sh
 source "$2"
+shift 2
+[ $# -gt 0 ] || set -- tcollection.exe
 need_tool wine wine
 need_tool xdotool xdotool
 trap 'status=$?; set +e; wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; (exit $status); x11_session_cleanup' EXIT
@@ -17,7 +22,7 @@ trap 'status=$?; set +e; wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null
 start_xvfb
 start_openbox
 log="$X11_SESSION_DIR/wine.log"
-(cd "$dir" && exec wine tcollection.exe) >>"$log" 2>&1 &
+(cd "$dir" && exec wine "$@") >>"$log" 2>&1 &
 pid=$!
 own_pid "$pid"
 
