@@ -29,16 +29,18 @@ case "${1:-}" in
 esac
 
 # wixl (Debian's build of msitools' wixl) writes the .msi.
-packages=(cmake ninja-build g++-mingw-w64-x86-64-posix icoutils wixl)
+packages=(cmake ninja-build g++-mingw-w64-x86-64-posix icoutils zip wixl)
 $check && packages+=(wine wine64 xvfb xdotool openbox)
 ensure_packages "${packages[@]}"
 
 cd "$ROOT"
 build="$ROOT/build-windows-package"
 # -static as the toolchain says (the flags given here replace its own), -s to
-# leave the symbols out; each program's link map beside the build, for the
-# check of the notices.
-cmake --preset windows -B "$build" -DBUILD_TESTING=OFF "-DCMAKE_EXE_LINKER_FLAGS=-static -s" \
+# leave the symbols out, and no link time in the header, so that the same
+# sources link the same programs; each program's link map beside the build,
+# for the check of the notices.
+cmake --preset windows -B "$build" -DBUILD_TESTING=OFF \
+  "-DCMAKE_EXE_LINKER_FLAGS=-static -s -Wl,--no-insert-timestamp" \
   "-DCMAKE_PROJECT_INCLUDE=$ROOT/packaging/windows/link_maps.cmake" >/dev/null ||
   die "cmake could not configure $build"
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target tcollection tcollection-gen ||
@@ -60,10 +62,16 @@ crlf() { sed 's/$/\r/' "$1"; }
 } >"$stage/$name/README.txt"
 crlf "$ROOT/LICENSE" >"$stage/$name/LICENSE.txt"
 crlf "$ROOT/packaging/windows/THIRD-PARTY.txt" >"$stage/$name/THIRD-PARTY.txt"
-# Fixed times, so that the same sources make the same zip.
-find "$stage" -exec touch -d "@${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}" {} +
-(cd "$stage" && cmake -E tar cf "$build/$name.zip" --format=zip -- "$name") ||
-  die "could not write $build/$name.zip"
+# The same sources make the same zip: fixed times, a fixed order, and none of
+# the extra fields that carry a file's change time (which touch cannot set)
+# or its owner.
+epoch="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}"
+find "$stage" -exec touch -d "@$epoch" {} +
+make_zip() {
+  rm -f "$1"
+  (cd "$stage" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ "$1")
+}
+make_zip "$build/$name.zip" || die "could not write $build/$name.zip"
 echo "$build/$name.zip"
 # wixl takes the files' sources relative to where it runs, never absolute.
 (cd "$stage/$name" && wixl --arch x64 --define "Version=$version" --define Stage=. \
@@ -75,6 +83,11 @@ $check || exit 0
 
 unpacked="$(mktemp -d "${TMPDIR:-/tmp}/tcollection-zip.XXXXXX")"
 trap 'rm -rf "$unpacked"' EXIT
+# Staged anew a moment later, as by another build: the same zip.
+sleep 1
+find "$stage" -exec touch -d "@$epoch" {} +
+make_zip "$unpacked/again.zip" || die "could not zip the stage again"
+cmp -s "$build/$name.zip" "$unpacked/again.zip" || die "the same files staged again made another zip"
 (cd "$unpacked" && cmake -E tar xf "$build/$name.zip") || die "the zip does not unpack"
 dir="$unpacked/$name"
 want="$(printf '%s\n' CPP.txt H.txt LICENSE.txt README.txt THIRD-PARTY.txt tcollection-gen.exe tcollection.exe)"
@@ -141,6 +154,10 @@ for exe in tcollection.exe tcollection-gen.exe; do
   while read -r dll; do
     [[ "$dll" =~ $allowed ]] || die "$exe needs $dll, which Windows does not ship"
   done < <(x86_64-w64-mingw32-objdump -p "$dir/$exe" | sed -n 's/^\s*DLL Name: //p')
+done
+for exe in tcollection.exe tcollection-gen.exe; do
+  header="$(TZ=UTC x86_64-w64-mingw32-objdump -p "$dir/$exe")"
+  grep -qx $'Time/Date\t\tThu Jan  1 00:00:00 1970' <<<"$header" || die "$exe carries the time it was linked at"
 done
 # The window's icon (group 14), version (16) and manifest (24); the
 # command-line tool's version.
