@@ -98,7 +98,7 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& arguments) {
     } else if (arg == L"--version") {
       line.action = CommandLine::Action::Version;
     } else if (arg == L"-C") {
-      if (i + 1 >= arguments.size()) {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
         refuse("option '-C' needs a folder");
       } else if (folderGiven) {
         // Which of two folders was meant is not ours to guess.

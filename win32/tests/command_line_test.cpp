@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         LineCase{"help after a folder", {L"-C", L"C:\\t", L"/?"}, Action::Help, L"C:\\t", ""},
         LineCase{"folder missing", {L"-C"}, Action::Refuse, L"", "option '-C' needs a folder"},
+        LineCase{"folder empty", {L"-C", L""}, Action::Refuse, L"", "option '-C' needs a folder"},
         LineCase{"two folders",
                  {L"-C", L"A", L"-C", L"B"},
                  Action::Refuse,
