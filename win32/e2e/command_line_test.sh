@@ -68,9 +68,17 @@ start_bare() {
   own_pid "$PROGRAM_PID"
 }
 box_field() { probe box | sed -n "s/^$1=//p"; }
+# What became of a program started bare that shows nothing.
+started_how() {
+  if kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    echo "still running; windows: $(probe windows 2>&1); $(tail -n 5 "$WINE_LOG")"
+  else
+    wait "$PROGRAM_PID" && echo "ended with 0" || echo "ended with $?; $(tail -n 5 "$WINE_LOG")"
+  fi
+}
 
 start_bare /?
-wait_until 60 box_up || fail "no box for /? without a console: $(tail -n 5 "$WINE_LOG")"
+wait_until 60 box_up || fail "no box for /? without a console: $(started_how)"
 [ "$(box_field title)" = TCollection ] || fail "the box is not captioned TCollection: $(probe box)"
 [ "$(box_field text)" = "Usage: tcollection.exe [-C FOLDER]" ] || fail "the box reads: $(probe box)"
 window_up && fail "the main window opened for /?"
@@ -81,7 +89,7 @@ wait_exit 30 "$PROGRAM_PID" || fail "the program did not end after the box"
 
 missing="$(winepath -w "$work/no such folder")"
 start_bare "-C \"$missing\""
-wait_until 60 box_up || fail "no box for a folder that is not there"
+wait_until 60 box_up || fail "no box for a folder that is not there: $(started_how)"
 case "$(box_field text)" in
   "Cannot open folder $missing: "*.) ;;
   *) fail "the box for a missing folder reads: $(probe box)" ;;

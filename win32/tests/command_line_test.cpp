@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct LineCase {
   std::wstring folder;
   std::string error;
 };
+
+// Named by what it shows, not by its bytes, in the test's listing.
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.what; }
 
 class Parsing : public testing::TestWithParam<LineCase> {};
 
