@@ -52,8 +52,9 @@ bool WriteToStream(HANDLE stream, const std::string& text) {
 // prompt already: the text starts on a line of its own.
 bool WriteToParentConsole(const std::string& text) {
   if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
-  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+  HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   const bool written = IsStream(console) && WriteToStream(console, "\n" + text);
   if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
   FreeConsole();
