@@ -142,7 +142,7 @@ for program in tcollection tcollection-gen; do
     path="$(cd "$build" && realpath -m -- "$input")"
     section="$(notice_for "$path")" || die "$program.exe links $path, whose notice THIRD-PARTY.txt lacks"
     [ "$section" = LICENSE ] && continue
-    grep -qxF "$section" "$dir/THIRD-PARTY.txt" || grep -qxF "$section"$'\r' "$dir/THIRD-PARTY.txt" ||
+    grep -qxF "$section"$'\r' "$dir/THIRD-PARTY.txt" ||
       die "$program.exe links $path, and THIRD-PARTY.txt has no section \"$section\""
   done < <(linked_inputs "$map")
 done
