@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <utility>
 
 #include "error_box.h"
@@ -14,6 +15,24 @@ namespace tcollection {
 namespace {
 
 std::string Utf8(const std::wstring& text) { return Narrow(text, Utf8CodePage); }
+
+// The system's words for `error`, without the full stop and line break
+// they end in: they go into a sentence of ours.
+std::string SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  if (!FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                          FORMAT_MESSAGE_IGNORE_INSERTS,
+                      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr)) {
+    return "error " + std::to_string(error);
+  }
+  std::wstring message = text;
+  LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                              message.back() == L' ' || message.back() == L'.')) {
+    message.pop_back();
+  }
+  return Utf8(message);
+}
 
 // A standard stream the process was handed: a console, a file or a pipe. A
 // program of the GUI subsystem started from a console without redirection
@@ -144,9 +163,15 @@ std::string VersionText() {
 int AnswerCommandLine(const CommandLine& line) {
   switch (line.action) {
     case CommandLine::Action::Help:
-      return Say(STD_OUTPUT_HANDLE, HelpText(), HelpText(), Tone::Information) ? 0 : 1;
-    case CommandLine::Action::Version:
-      return Say(STD_OUTPUT_HANDLE, VersionText(), VersionText(), Tone::Information) ? 0 : 1;
+    case CommandLine::Action::Version: {
+      const std::string text =
+          line.action == CommandLine::Action::Help ? HelpText() : VersionText();
+      if (Say(STD_OUTPUT_HANDLE, text, text, Tone::Information)) return 0;
+      // A full disk or a closed pipe: said, and failed.
+      const std::string error = "write error: " + SystemMessage(GetLastError());
+      Say(STD_ERROR_HANDLE, "tcollection: " + error + "\n", form::WithFullStop(error), Tone::Error);
+      return 1;
+    }
     case CommandLine::Action::Refuse:
       Say(STD_ERROR_HANDLE, "tcollection: " + line.error + "\n" + UsageLine + "\n",
           form::WithFullStop(line.error) + "\n\n" + UsageLine, Tone::Error);
@@ -159,22 +184,8 @@ int AnswerCommandLine(const CommandLine& line) {
 
 bool EnterFolder(const std::wstring& folder) {
   if (folder.empty() || SetCurrentDirectoryW(folder.c_str())) return true;
-  const DWORD error = GetLastError();
-  std::string message = "Cannot open folder " + Utf8(folder);
-  wchar_t* reason = nullptr;
-  if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                         FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr)) {
-    std::wstring why = reason;
-    LocalFree(reason);
-    // The system's message ends in a full stop and a line break; the box
-    // adds its own stop.
-    while (!why.empty() && (why.back() == L'\n' || why.back() == L'\r' || why.back() == L' ' ||
-                            why.back() == L'.')) {
-      why.pop_back();
-    }
-    if (!why.empty()) message += ": " + Utf8(why);
-  }
+  const std::string message =
+      "Cannot open folder " + Utf8(folder) + ": " + SystemMessage(GetLastError());
   ShowErrorBox(nullptr, WidenUtf8(form::WithFullStop(message)));
   return false;
 }

@@ -51,6 +51,14 @@ run --version
 [ "$EXIT_STATUS" -eq 0 ] || fail "--version exits $EXIT_STATUS"
 [ "$(head -n 1 "$work/out")" = "tcollection $version" ] || fail "--version printed: $(cat "$work/out")"
 
+# Into a full disk: said, and failed.
+(cd "$work" && exec wine "$PROGRAM" --version) >/dev/full 2>"$work/err" </dev/null &
+pid=$!
+own_pid "$pid"
+wait_exit 60 "$pid" || fail "--version into a full disk did not end"
+[ "$EXIT_STATUS" -eq 1 ] || fail "--version into a full disk exits $EXIT_STATUS, not 1"
+grep -q '^tcollection: write error: .' "$work/err" || fail "--version into a full disk said: $(cat "$work/err")"
+
 run --bogus
 [ "$EXIT_STATUS" -eq 2 ] || fail "--bogus exits $EXIT_STATUS, not 2"
 [ "$(cat "$work/err")" = "tcollection: unknown option '--bogus'
