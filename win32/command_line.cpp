@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "error_box.h"
+#include "tcollection/form/design.h"
 #include "tcollection/form/error_text.h"
 #include "tcollection/version.h"
 #include "text_encoding.h"
@@ -92,7 +93,8 @@ bool Say(DWORD standardStream, const std::string& streamText, const std::string&
   if (tone == Tone::Error) {
     ShowErrorBox(nullptr, WidenUtf8(boxText));
   } else {
-    MessageBoxW(nullptr, WidenUtf8(boxText).c_str(), ApplicationTitle, MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(nullptr, WidenUtf8(boxText).c_str(), WidenUtf8(form::ApplicationTitle).c_str(),
+                MB_OK | MB_ICONINFORMATION);
   }
   return true;
 }
