@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_streams.h"
+#include "tcollection/byte_streams.h"
 #include "tcollection/generator.h"
 #include "tcollection/standard_streams.h"
 #include "tcollection/version.h"

@@ -2,15 +2,12 @@
 #include <string_view>
 #include <utility>
 
-#include "input_file.h"
 #include "line_cutter.h"
 #include "read_chunks.h"
 #include "tcollection/generator.h"
+#include "tcollection/input_file.h"
 
 namespace tcollection {
-
-EFOpenError::EFOpenError(const std::string& fileName, const std::string& reason)
-    : std::runtime_error("Cannot open file " + fileName), fileName_(fileName), reason_(reason) {}
 
 void LoadTemplate(TemplateLines& list, const std::string& fileName) {
   InputFile file(fileName, InputFile::Kind::RegularFile);

@@ -2,16 +2,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string_view>
 
-#include "input_file.h"
-
-#if defined(_WIN32)
-#include <malloc.h>
-#endif
+#include "tcollection/input_file.h"
 
 namespace tcollection {
 
@@ -20,24 +15,15 @@ namespace read_chunks {
 // Aligned to a cache line: the kernel copies into a misaligned buffer at a
 // fraction of the speed on some processors (about a sixth on this kind of
 // AMD machine).
-struct AlignedFree {
-  void operator()(char* p) const {
-#if defined(_WIN32)
-    _aligned_free(p);
-#else
-    std::free(p);
-#endif
-  }
+constexpr std::align_val_t ChunkAlignment{64};
+
+struct AlignedDelete {
+  void operator()(char* p) const { ::operator delete[](p, ChunkAlignment); }
 };
 
-inline std::unique_ptr<char, AlignedFree> AllocateChunk(std::size_t bytes) {
-#if defined(_WIN32)
-  char* p = static_cast<char*>(_aligned_malloc(bytes, 64));
-#else
-  char* p = static_cast<char*>(std::aligned_alloc(64, bytes));
-#endif
-  if (!p) throw std::bad_alloc();
-  return std::unique_ptr<char, AlignedFree>(p);
+inline std::unique_ptr<char, AlignedDelete> AllocateChunk(std::size_t bytes) {
+  return std::unique_ptr<char, AlignedDelete>(
+      static_cast<char*>(::operator new[](bytes, ChunkAlignment)));
 }
 
 }  // namespace read_chunks

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "input_file.h"
+#include "tcollection/input_file.h"
 #include "read_chunks.h"
 #include "substitute.h"
 #include "tcollection/generator.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tcollection/byte_buffer.h"
+#include "tcollection/file_open_error.h"
 
 namespace tcollection {
 
@@ -61,21 +62,6 @@ class TemplateLines {
 
   ByteBuffer joined_;
   OffsetList starts_;
-};
-
-// Raised when a template file cannot be opened or read. The message is
-// exactly "Cannot open file " followed by the name as it was passed, as the
-// window shows it; why, in the system's words ("No such file or directory"),
-// is kept apart for those who show more.
-class EFOpenError : public std::runtime_error {
- public:
-  explicit EFOpenError(const std::string& fileName, const std::string& reason = {});
-  const std::string& FileName() const { return fileName_; }
-  const std::string& Reason() const { return reason_; }
-
- private:
-  std::string fileName_;
-  std::string reason_;
 };
 
 // Replaces the content of `list` with the lines of the named file. The name

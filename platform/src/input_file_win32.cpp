@@ -1,11 +1,11 @@
-#include "input_file.h"
+#include "tcollection/input_file.h"
 
 #include <windows.h>
 
 #include <string>
 #include <utility>
 
-#include "tcollection/generator.h"
+#include "tcollection/file_open_error.h"
 
 namespace tcollection {
 

@@ -1,4 +1,4 @@
-#include "byte_streams.h"
+#include "tcollection/byte_streams.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "input_file.h"
+#include "tcollection/input_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "tcollection/generator.h"
+#include "tcollection/file_open_error.h"
 
 namespace tcollection {
 
