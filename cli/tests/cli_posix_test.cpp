@@ -1,17 +1,22 @@
 // tcollection-gen with what only POSIX systems have: pipes and FIFOs as
 // templates, devices, a reader that goes away, and limits on memory.
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "run_program.h"
+#include "tcollection/generator.h"
 #include "temp_dir_test.h"
 
 namespace {
@@ -77,29 +82,105 @@ TEST_F(CliPosixTest, UnreadableTemplateSaysWhy) {
 
 TEST_F(CliPosixTest, ClosedStandardStreamsAreNotTakenByTheTemplate) {
   Write("t.txt", "[item_class]");
-  // Standard input closed: "-" reads nothing rather than failing.
-  const Outcome in = RunGen({"-", "T"}, dir_, RunOptions().Closed(0));
-  EXPECT_EQ(in.exitCode, 0);
-  EXPECT_EQ(in.err, "");
-  // Standard output closed: the template would take its number, and the
-  // output would go to the template (read-only: a write error).
-  const Outcome out = RunGen({"t.txt", "T"}, dir_, RunOptions().Closed(1));
-  EXPECT_EQ(out.exitCode, 0);
-  EXPECT_EQ(out.err, "");
+  // Standard error closed: the template would take its number, and the
+  // messages would go into it; the output is written as ever.
   const Outcome err = RunGen({"t.txt", "T"}, dir_, RunOptions().Closed(2));
   EXPECT_EQ(err.exitCode, 0);
   EXPECT_EQ(err.out, "T\r\n");
-  EXPECT_EQ(tcollection::testing::ReadFile(dir_ / "t.txt"), "[item_class]");
+  EXPECT_EQ(ReadFile(dir_ / "t.txt"), "[item_class]");
 }
 
-TEST_F(CliPosixTest, WriteErrorsAreMessagesNeverSignals) {
+TEST_F(CliPosixTest, ClosedOutputOrInputIsAnErrorNotAnEmptySuccess) {
+  Write("t.txt", "[item_class]");
+  Write("empty.txt", "");
+  struct Case {
+    std::vector<std::string> args;
+    int closed;
+    std::string err;
+  };
+  const std::string badOutput = "tcollection-gen: write error: Bad file descriptor\n";
+  const Case cases[] = {
+      {{"t.txt", "T"}, 1, badOutput},
+      // Even with nothing to write, the output is lost.
+      {{"empty.txt", "T"}, 1, badOutput},
+      {{"--help"}, 1, badOutput},
+      {{"--version"}, 1, badOutput},
+      {{"-", "T"}, 0, "tcollection-gen: Cannot open file -: Bad file descriptor\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunGen(c.args, dir_, RunOptions().Closed(c.closed));
+    EXPECT_EQ(run.exitCode, 1) << c.args[0] << ", " << c.closed << " closed";
+    EXPECT_EQ(run.err, c.err) << c.args[0] << ", " << c.closed << " closed";
+  }
+  // Standard input closed matters only to "-".
+  const Outcome named = RunGen({"t.txt", "T"}, dir_, RunOptions().Closed(0));
+  EXPECT_EQ(named.exitCode, 0);
+  EXPECT_EQ(named.out, "T\r\n");
+}
+
+TEST_F(CliPosixTest, WriteErrorsAreMessages) {
   Write("t.txt", std::string(8 * MiB, 'x') + "\n");
-  const Outcome full = RunGen({"t.txt", "T"}, dir_, RunOptions().Out("/dev/full"));
-  EXPECT_EQ(full.exitCode, 1);
-  EXPECT_EQ(full.err, "tcollection-gen: write error: No space left on device\n");
-  // The reader goes away after ten bytes: a write error, exit status 1.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"t.txt", "T"},
+                                               std::vector<std::string>{"--help"},
+                                               std::vector<std::string>{"-h"},
+                                               std::vector<std::string>{"--version"}}) {
+    const Outcome full = RunGen(args, dir_, RunOptions().Out("/dev/full"));
+    EXPECT_EQ(full.exitCode, 1) << args[0];
+    EXPECT_EQ(full.err, "tcollection-gen: write error: No space left on device\n") << args[0];
+  }
+}
+
+TEST_F(CliPosixTest, AReaderThatGoesAwayEndsItAsAnyFilter) {
+  Write("t.txt", std::string(8 * MiB, 'x') + "\n");
+  // Whatever this process does with the signal, the shells below start
+  // from the default.
+  const auto previous = std::signal(SIGPIPE, SIG_DFL);
+  // SIGPIPE, quietly (128 + 13).
   EXPECT_EQ(Bash("\"$GEN\" t.txt T 2>err | head -c 10 >/dev/null; echo ${PIPESTATUS[0]}; cat err"),
+            "141\n");
+  // A parent that ignores the signal gets the error, and never status 0.
+  EXPECT_EQ(Bash("trap \"\" PIPE; \"$GEN\" t.txt T 2>err | head -c 10 >/dev/null;"
+                 " echo ${PIPESTATUS[0]}; cat err"),
             "1\ntcollection-gen: write error: Broken pipe\n");
+  std::signal(SIGPIPE, previous);
+}
+
+TEST_F(CliPosixTest, NonBlockingOutputIsWaitedFor) {
+  std::string text;
+  for (int i = 0; text.size() < 2 * MiB; ++i) text += std::to_string(i) + " [item_class]\n";
+  Write("t.txt", text);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  // The write end is shared with the program, as a parent's own would be.
+  ASSERT_EQ(::fcntl(fds[1], F_SETFL, O_NONBLOCK), 0);
+  const int err = ::open((dir_ / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::dup2(fds[1], 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(127);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::execl(TCOLLECTION_GEN_PATH, TCOLLECTION_GEN_PATH, "t.txt", "T", nullptr);
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  ::close(err);
+  // Read only once the pipe is full, so that the program meets EAGAIN.
+  for (int waiting = 0;; ++waiting) {
+    int queued = 0;
+    ASSERT_EQ(::ioctl(fds[0], FIONREAD, &queued), 0);
+    if (queued >= 65536 || waiting > 6000) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::string out;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFile(dir_ / ".stderr"), "");
+  EXPECT_TRUE(out == tcollection::RenderTemplate(tcollection::TemplateLines::FromText(text), "T"))
+      << out.size() << " bytes";
 }
 
 TEST_F(CliPosixTest, MemoryStaysBoundedByTheTemplateWhateverTheOutput) {

@@ -146,9 +146,16 @@ TEST_F(CliTest, WrongArgumentsSayWhatIsWrong) {
 }
 
 TEST_F(CliTest, HelpAndVersion) {
-  const Outcome help = RunGen({"--help"}, dir_);
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.out.rfind("usage: tcollection-gen", 0), 0u);
+  std::vector<std::string> asksForHelp = {"--help", "-h"};
+#if defined(_WIN32)
+  asksForHelp.push_back("/?");
+#endif
+  for (const std::string& option : asksForHelp) {
+    const Outcome help = RunGen({option}, dir_);
+    EXPECT_EQ(help.exitCode, 0) << option;
+    EXPECT_EQ(help.out.rfind("Usage: tcollection-gen [--] TEMPLATE CLASSNAME\n", 0), 0u) << option;
+    EXPECT_EQ(help.err, "") << option;
+  }
   const Outcome version = RunGen({"--version"}, dir_);
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("tcollection-gen ", 0), 0u);

@@ -1,12 +1,12 @@
 #include "tcollection/byte_streams.h"
 
 #include <cerrno>
-#include <csignal>
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -17,8 +17,6 @@ void UseByteStreams() {
   // Text mode would turn LF into CR LF on the way out and end input at a
   // 0x1A byte.
   for (int fd : {0, 1, 2}) _setmode(fd, _O_BINARY);
-#else
-  std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 
@@ -34,6 +32,16 @@ bool WriteAll(int fd, std::string_view bytes) {
 #endif
     if (n < 0) {
       if (errno == EINTR) continue;
+#if !defined(_WIN32)
+      // A descriptor that our parent made non-blocking (and shares with us):
+      // wait until the reader makes room, as a blocking one would.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        struct pollfd wait {
+          fd, POLLOUT, 0
+        };
+        if (::poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
+      }
+#endif
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));

@@ -65,10 +65,11 @@ Outcome RunWithClosed(const std::vector<int>& closed) {
     for (int fd : {report[0], report[1], streams[0], streams[1]}) ::close(fd);
     for (int fd : closed) ::close(fd);
     const std::string openBefore = OpenAbove(STDERR_FILENO + 1);
-    const bool complete = EnsureStandardStreams();
-    std::string line = complete ? "1" : "0";
+    const FilledStreams filled = EnsureStandardStreams();
+    std::string line = filled.complete ? "1" : "0";
     for (int fd = 0; fd <= 2; ++fd) {
       line += (fd ? ", " : "|") + std::to_string(fd) + ": " + Describe(fd);
+      if (filled.wasClosed[static_cast<std::size_t>(fd)]) line += " (was closed)";
     }
     // The call leaves no descriptor of its own behind.
     if (OpenAbove(STDERR_FILENO + 1) != openBefore) line += ", more left open";
@@ -90,7 +91,7 @@ Outcome RunWithClosed(const std::vector<int>& closed) {
   return {line[0] == '1', line.substr(2)};
 }
 
-TEST(EnsureStandardStreams, FillsEachClosedStreamFromDevNullAndLeavesOpenOnesAlone) {
+TEST(EnsureStandardStreams, FillsEachClosedStreamFromDevNullLeavesOpenOnesAloneAndSaysWhich) {
   struct Case {
     std::vector<int> closed;
     std::string expected;
@@ -98,12 +99,12 @@ TEST(EnsureStandardStreams, FillsEachClosedStreamFromDevNullAndLeavesOpenOnesAlo
   // clang-format off
   const Case cases[] = {
       {{}, "0: pipe r, 1: pipe w, 2: pipe w"},
-      {{0}, "0: null r, 1: pipe w, 2: pipe w"},
-      {{1}, "0: pipe r, 1: null w, 2: pipe w"},
-      {{2}, "0: pipe r, 1: pipe w, 2: null w"},
-      {{0, 2}, "0: null r, 1: pipe w, 2: null w"},
-      {{1, 2}, "0: pipe r, 1: null w, 2: null w"},
-      {{0, 1, 2}, "0: null r, 1: null w, 2: null w"},
+      {{0}, "0: null r (was closed), 1: pipe w, 2: pipe w"},
+      {{1}, "0: pipe r, 1: null w (was closed), 2: pipe w"},
+      {{2}, "0: pipe r, 1: pipe w, 2: null w (was closed)"},
+      {{0, 2}, "0: null r (was closed), 1: pipe w, 2: null w (was closed)"},
+      {{1, 2}, "0: pipe r, 1: null w (was closed), 2: null w (was closed)"},
+      {{0, 1, 2}, "0: null r (was closed), 1: null w (was closed), 2: null w (was closed)"},
   };
   // clang-format on
   for (const Case& c : cases) {

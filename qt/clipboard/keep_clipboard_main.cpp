@@ -117,11 +117,13 @@ QByteArray ReadExactly(int fd, qsizetype length, std::string& error) {
   }
 }
 
-bool ParseNumber(const char* text, unsigned long long& value) {
+// A window id may be written in hex, as X tools print it ("0x1e00003"); a
+// length is decimal, so that "010" is ten.
+bool ParseNumber(const char* text, unsigned long long& value, int base) {
   if (*text < '0' || *text > '9') return false;
   errno = 0;
   char* end = nullptr;
-  value = std::strtoull(text, &end, 0);
+  value = std::strtoull(text, &end, base);
   return errno == 0 && *end == '\0';
 }
 
@@ -146,7 +148,7 @@ void ReleaseStandardStreams() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tcollection::EnsureStandardStreams();
+  const tcollection::FilledStreams streams = tcollection::EnsureStandardStreams();
   // Whoever reads our answers may have gone; the copy is still worth keeping.
   ::signal(SIGPIPE, SIG_IGN);
 
@@ -156,14 +158,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     unsigned long long value = 0;
     if (std::strcmp(argv[i], "--from") == 0 && i + 1 < argc) {
-      if (!ParseNumber(argv[++i], value) || value > std::numeric_limits<xcb_window_t>::max()) {
+      if (!ParseNumber(argv[++i], value, 0) ||
+          value > std::numeric_limits<xcb_window_t>::max()) {
         return Fail("--from needs a window id");
       }
       from = static_cast<xcb_window_t>(value);
       fromGiven = true;
     } else if (std::strcmp(argv[i], "--length") == 0 && i + 1 < argc) {
       framed = true;
-      if (!ParseNumber(argv[++i], value) ||
+      if (!ParseNumber(argv[++i], value, 10) ||
           value > static_cast<unsigned long long>(std::numeric_limits<qsizetype>::max())) {
         return Fail("--length needs a number of bytes");
       }
@@ -173,6 +176,12 @@ int main(int argc, char** argv) {
                    "usage: tcollection-keep-clipboard [--from WINDOW] [--length N] < TEXT\n");
       return 2;
     }
+  }
+
+  // Without a length, /dev/null in its place would be an empty text that
+  // replaces the clipboard.
+  if (!framed && streams.wasClosed[STDIN_FILENO]) {
+    return Fail(std::string("cannot read standard input: ") + std::strerror(EBADF));
   }
 
   // Hold no directory busy for as long as the copy lives.

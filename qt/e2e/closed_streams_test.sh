@@ -3,7 +3,8 @@
 # Every program started with a standard stream closed, as desktop launchers
 # may start it: the window, the clipboard keeper and tcollection-gen answer,
 # end, and write nothing into whatever took the stream's number (the X
-# connection, a template).
+# connection, a template). Where the stream is the program's job (the
+# keeper's input, tcollection-gen's output) it refuses instead.
 # Usage: closed_streams_test.sh TCOLLECTION KEEPER TCOLLECTION_GEN X11_SESSION_SH
 set -uo pipefail
 PROGRAM="$(realpath "$1")"
@@ -87,20 +88,17 @@ window_case "no keeper, standard error closed" "$dir/alone/$(basename "$built")"
 
 echo "== keeper"
 printf 'kept\r\n' >"$dir/text"
-for fd in 0 1 2; do
-  input="$dir/text"
-  [ "$fd" -eq 0 ] && input=/dev/null
+# With its input closed there is no text: it says so and takes nothing.
+"${closed[@]}" 0 "$keeper" >"$dir/keeper.out" 2>"$dir/keeper.err"
+[ $? -eq 1 ] || fail "keeper with descriptor 0 closed did not refuse"
+clipboard_is_ours && fail "keeper with descriptor 0 closed took the clipboard"
+for fd in 1 2; do
   # Without a runtime folder Qt warns at start.
-  (exec env -u XDG_RUNTIME_DIR "${closed[@]}" "$fd" "$keeper" <"$input" >"$dir/keeper.out" 2>"$dir/keeper.err") &
+  (exec env -u XDG_RUNTIME_DIR "${closed[@]}" "$fd" "$keeper" <"$dir/text" >"$dir/keeper.out" 2>"$dir/keeper.err") &
   pid=$!
   own_pid "$pid"
-  if [ "$fd" -eq 0 ]; then
-    # Standard input read as empty: an empty copy, held like any other.
-    wait_until 20 clipboard_is_ours || fail "keeper with descriptor 0 closed did not take the clipboard"
-  else
-    wait_until 20 clipboard_holds_file "$dir/text" ||
-      fail "keeper with descriptor $fd closed did not take the text: $(cat "$dir/keeper.err")"
-  fi
+  wait_until 20 clipboard_holds_file "$dir/text" ||
+    fail "keeper with descriptor $fd closed did not take the text: $(cat "$dir/keeper.err")"
   set_clipboard
   wait_exit 10 "$pid" || fail "keeper with descriptor $fd closed still runs after another copy"
   [ "$EXIT_STATUS" -eq 0 ] || fail "keeper with descriptor $fd closed exited with $EXIT_STATUS"
@@ -116,6 +114,9 @@ for fd in 0 1 2; do
   if [ "$fd" -ne 1 ]; then
     [ "$status" -eq 0 ] || fail "tcollection-gen with descriptor $fd closed exited with $status: $(cat "$dir/gen.err")"
     expect_same "$dir/gen.out" "$dir/expected-gen" "tcollection-gen with descriptor $fd closed"
+  else
+    # Its output is its job: lost, it is an error.
+    [ "$status" -eq 1 ] || fail "tcollection-gen with its output closed exited with $status"
   fi
 done
 

@@ -67,6 +67,31 @@ group_keeper() {
     clipboard_holds replaced || fail "$input text: the clipboard changed"
   done
 
+  echo "== a length is decimal, and a closed input no text"
+  printf '0123456789' >"$dir/ten"
+  "$keeper" --length 010 <"$dir/ten" >"$dir/keeper.out" 2>"$dir/keeper.err" &
+  pid=$!
+  own_pid "$pid"
+  wait_until 10 clipboard_holds_file "$dir/ten" || fail "--length 010 did not take ten bytes: $(cat "$dir/keeper.out")"
+  take_clipboard replaced
+  wait_exit 10 "$pid" || fail "keeper still running after another program took the clipboard"
+  # refused WHAT ARGUMENT...: the keeper, on the caller's standard input,
+  # exits 1 and leaves the clipboard alone.
+  refused() {
+    local what="$1"
+    shift
+    "$keeper" "$@" >"$dir/keeper.out" 2>"$dir/keeper.err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "keeper $what exited with $status"
+    grep -qx ok "$dir/keeper.out" && fail "keeper $what took a text"
+    clipboard_holds replaced || fail "keeper $what changed the clipboard"
+  }
+  refused "--length 0x10" --length 0x10 <"$dir/ten"
+  refused "--length 1e1" --length 1e1 <"$dir/ten"
+  refused "with standard input closed" <&-
+  grep -qx 'tcollection-keep-clipboard: cannot read standard input: Bad file descriptor' "$dir/keeper.err" ||
+    fail "a closed input was not reported: $(cat "$dir/keeper.err")"
+
   echo "== the keeper outlives a reader of its answers that has gone"
   # Framed, it waits for the text after "ready": the reader goes in between,
   # so that "ok" meets a pipe nobody reads.
