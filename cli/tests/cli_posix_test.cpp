@@ -66,6 +66,18 @@ TEST_F(CliPosixTest, StreamsAreReadToTheirEnd) {
   for (const Case& c : cases) EXPECT_EQ(Bash(c.script), c.out) << c.script;
 }
 
+TEST_F(CliPosixTest, RegularFileWhoseReadWouldWaitIsNoTemplate) {
+  // /proc/kmsg is a regular file whose reads wait for the kernel's next
+  // message (taking those already there); only root may read it.
+  const int probe = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+  if (probe < 0) GTEST_SKIP() << "/proc/kmsg cannot be read here: run the tests as root";
+  ::close(probe);
+  fs::create_symlink("/proc/kmsg", dir_ / "CPP.txt");
+  const Outcome run = RunGen({"CPP.txt", "T"}, dir_);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "tcollection-gen: Cannot open file CPP.txt: Would wait for more data\n");
+}
+
 TEST_F(CliPosixTest, UnreadableTemplateSaysWhy) {
   Write("secret.txt", "x");
   fs::permissions(dir_ / "secret.txt", fs::perms::none);

@@ -30,6 +30,16 @@ TEST_F(LoadTemplateTest, EndlessDeviceThroughSymlinkIsRefused) {
   ExpectCannotOpen("CPP.txt");
 }
 
+TEST_F(LoadTemplateTest, RegularFileWhoseReadWouldWaitIsRefused) {
+  // /proc/kmsg is a regular file whose reads wait for the kernel's next
+  // message (taking those already there); only root may read it.
+  const int probe = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+  if (probe < 0) GTEST_SKIP() << "/proc/kmsg cannot be read here: run the tests as root";
+  ::close(probe);
+  fs::create_symlink("/proc/kmsg", "CPP.txt");
+  ExpectCannotOpen("CPP.txt", "Would wait for more data");
+}
+
 TEST_F(LoadTemplateTest, DanglingSymlinkIsMissing) {
   fs::create_symlink("nowhere.txt", "CPP.txt");
   ExpectCannotOpen("CPP.txt");

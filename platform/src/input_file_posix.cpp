@@ -58,6 +58,10 @@ InputFile::InputFile(const std::string& name, Kind kind) : name_(name), handle_(
     throw EFOpenError(name, "Not a regular file");
   }
   sizeAtOpen_ = SizeLeft(fd, info);
+  regular_ = S_ISREG(info.st_mode);
+  // Our own descriptor, so its flags are ours to set: a regular file whose
+  // read would wait then says so instead.
+  if (regular_ && kind == Kind::AnyStream) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
 InputFile InputFile::StandardInput(const std::string& name) {
@@ -66,6 +70,8 @@ InputFile InputFile::StandardInput(const std::string& name) {
   if (::fstat(STDIN_FILENO, &info) != 0) Fail(name, errno);
   if (S_ISDIR(info.st_mode)) Fail(name, EISDIR);
   in.sizeAtOpen_ = SizeLeft(STDIN_FILENO, info);
+  // Its flags are shared with our parent, and left alone.
+  in.regular_ = S_ISREG(info.st_mode);
   return in;
 }
 
@@ -73,7 +79,8 @@ InputFile::InputFile(InputFile&& other) noexcept
     : name_(std::move(other.name_)),
       handle_(std::exchange(other.handle_, -1)),
       owned_(std::exchange(other.owned_, false)),
-      sizeAtOpen_(other.sizeAtOpen_) {}
+      sizeAtOpen_(other.sizeAtOpen_),
+      regular_(other.regular_) {}
 
 InputFile::~InputFile() {
   if (owned_ && handle_ >= 0) ::close(static_cast<int>(handle_));
@@ -85,6 +92,9 @@ std::size_t InputFile::Read(char* buffer, std::size_t n) {
     const ssize_t got = ::read(fd, buffer, n);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno == EINTR) continue;
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && regular_) {
+      throw EFOpenError(name_, "Would wait for more data");
+    }
     // A stream inherited in non-blocking mode: wait for it as a blocking
     // one would.
     if (errno == EAGAIN || errno == EWOULDBLOCK) {

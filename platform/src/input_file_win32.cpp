@@ -88,6 +88,7 @@ InputFile::InputFile(const std::string& name, Kind kind)
     throw EFOpenError(name, "Not a regular file");
   }
   sizeAtOpen_ = SizeLeft(file);
+  regular_ = GetFileType(file) == FILE_TYPE_DISK;
 }
 
 InputFile InputFile::StandardInput(const std::string& name) {
@@ -102,7 +103,8 @@ InputFile::InputFile(InputFile&& other) noexcept
     : name_(std::move(other.name_)),
       handle_(std::exchange(other.handle_, reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE))),
       owned_(std::exchange(other.owned_, false)),
-      sizeAtOpen_(other.sizeAtOpen_) {}
+      sizeAtOpen_(other.sizeAtOpen_),
+      regular_(other.regular_) {}
 
 InputFile::~InputFile() {
   if (owned_ && AsHandle(handle_) != INVALID_HANDLE_VALUE) CloseHandle(AsHandle(handle_));

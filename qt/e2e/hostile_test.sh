@@ -95,6 +95,9 @@ make_template() {
     # Nobody ever writes to it: opening it must not wait for a writer.
     fifo) mkfifo "$path" ;;
     devzero) ln -s /dev/zero "$path" ;;
+    # A regular file whose read waits for the kernel's next message (as root;
+    # otherwise it cannot be opened at all).
+    kmsg) ln -s /proc/kmsg "$path" ;;
     dangling) ln -s "$1/nowhere" "$path" ;;
     unreadable) printf '%s' "$cpp_text" >"$path" && chmod 000 "$path" ;;
   esac
@@ -158,6 +161,7 @@ cpp-fifo           fifo       ok
 h-fifo             ok         fifo
 cpp-devzero        devzero    ok
 h-devzero          ok         devzero
+cpp-kmsg           kmsg       ok
 h-dangling         ok         dangling
 cpp-unreadable     unreadable ok
 h-unreadable       ok         unreadable

@@ -36,7 +36,7 @@ class InputFile {
   std::uint64_t SizeAtOpen() const { return sizeAtOpen_; }
 
   // Up to `n` bytes into `buffer`; 0 at the end. Throws EFOpenError on a
-  // read error.
+  // read error, and for a regular file whose read would wait.
   std::size_t Read(char* buffer, std::size_t n);
 
  private:
@@ -46,6 +46,9 @@ class InputFile {
   std::intptr_t handle_;  // a descriptor, or a HANDLE on Windows
   bool owned_;
   std::uint64_t sizeAtOpen_ = 0;
+  // A regular file never has to be waited for; one that would make us wait
+  // (such as /proc/kmsg) is no template.
+  bool regular_ = false;
 };
 
 }  // namespace tcollection
