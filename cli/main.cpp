@@ -1,7 +1,6 @@
 // tcollection-gen TEMPLATE CLASSNAME: the generated text of one template on
 // standard output, byte for byte, for scripts and build systems.
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,12 +14,6 @@
 #include "tcollection/generator.h"
 #include "tcollection/standard_streams.h"
 #include "tcollection/version.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <langinfo.h>
-#endif
 
 namespace {
 
@@ -84,17 +77,6 @@ int WrongArguments(std::string_view message) {
   return 2;
 }
 
-// The lead bytes of the system's character set, so that a double-byte code
-// page gets the same matching rule as the window.
-tcollection::LeadByteSet SystemLeadBytes() {
-#if defined(_WIN32)
-  return tcollection::LeadByteSet::ForCharset("CP" + std::to_string(GetACP()));
-#else
-  if (!std::setlocale(LC_CTYPE, "")) return {};
-  return tcollection::LeadByteSet::ForCharset(nl_langinfo(CODESET));
-#endif
-}
-
 bool AsksForHelp(std::string_view arg) {
 #if defined(_WIN32)
   // What Windows users type for help.
@@ -140,7 +122,7 @@ int Run(int argc, char** argv, const tcollection::FilledStreams& streams) {
   if (templateName == "-" && streams.wasClosed[0]) {
     throw tcollection::EFOpenError(templateName, std::strerror(EBADF));
   }
-  tcollection::RenderTemplateFile(templateName, operands[1], out, SystemLeadBytes());
+  tcollection::RenderTemplateFile(templateName, operands[1], out, tcollection::LeadByteSet::ForEnvironment());
   return 0;
 }
 

@@ -47,7 +47,9 @@ TextCodec TextCodec::ForSystem() {
 TextCodec::TextCodec(std::string charset)
     : charset_(std::move(charset)),
       utf8_(NamesUtf8Locale(charset_)),
-      leadBytes_(LeadByteSet::ForCharset(charset_)) {}
+      // The locale's own set as the C library decodes it, as tcollection-gen.
+      leadBytes_(charset_ == SystemCharset() ? LeadByteSet::ForEnvironment()
+                                             : LeadByteSet::ForCharset(charset_)) {}
 
 QString TextCodec::Decode(std::string_view bytes) const {
   const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));

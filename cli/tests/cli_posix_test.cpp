@@ -195,6 +195,35 @@ TEST_F(CliPosixTest, NonBlockingOutputIsWaitedFor) {
       << out.size() << " bytes";
 }
 
+// GB18030 is listed in no table: its lead bytes come from the C library.
+TEST_F(CliPosixTest, DoubleByteRuleOfTheLocalesOwnCharacterSet) {
+  // In a folder of the test's own, as the machine may have no such locale.
+  ASSERT_EQ(std::system("command -v localedef >/dev/null"), 0)
+      << "localedef not found: install the Debian package locales";
+  const std::string make = "localedef -i zh_CN -f GB18030 '" + (dir_ / "zh_CN.GB18030").string() +
+                           "' >'" + (dir_ / "localedef.log").string() + "' 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << ReadFile(dir_ / "localedef.log");
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string out;
+  };
+  const Case cases[] = {
+      // One character, 0x81 0x5B, then "item_class]": no placeholder.
+      {"on a trail byte", "\x81[item_class]", "\x81[item_class]\r\n"},
+      {"after a two-byte character", "\x81\x40[item_class]", "\x81\x40X\r\n"},
+      {"after a four-byte character", "\x81\x30\x81\x30[item_class]", "\x81\x30\x81\x30X\r\n"},
+  };
+  for (const Case& c : cases) {
+    Write("t.txt", c.text);
+    const Outcome run = RunGen(
+        {"t.txt", "X"}, dir_, RunOptions().Env("LOCPATH", dir_.string()).Env("LC_ALL", "zh_CN.GB18030"));
+    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_EQ(run.err, "") << c.what;
+  }
+}
+
 TEST_F(CliPosixTest, MemoryStaysBoundedByTheTemplateWhateverTheOutput) {
   if (Sanitized) GTEST_SKIP() << "address-space limits and sanitizers do not mix";
   // One 24 MiB line of placeholders and a 1000-byte name: 2 GB of output,

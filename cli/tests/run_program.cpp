@@ -173,6 +173,7 @@ Outcome RunGen(const std::vector<std::string>& args, const fs::path& dir,
       ::_exit(127);
     }
     ::setenv("LC_ALL", "C.UTF-8", 1);
+    for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
     if (options.addressSpace) {
       const struct rlimit limit { *options.addressSpace, *options.addressSpace };
       if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);

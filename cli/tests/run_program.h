@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tcollection::testing {
@@ -27,12 +28,17 @@ struct RunOptions {
   std::optional<unsigned long long> addressSpace;
   // POSIX: a standard stream (0, 1 or 2) the program starts without.
   std::optional<int> closed;
+  // POSIX: environment variables set for the program, after LC_ALL=C.UTF-8.
+  std::vector<std::pair<std::string, std::string>> environment;
 
   RunOptions& In(const std::filesystem::path& path) { return in = path, *this; }
   RunOptions& Piped(const std::string& bytes) { return piped = bytes, *this; }
   RunOptions& Out(const std::filesystem::path& path) { return out = path, *this; }
   RunOptions& AddressSpace(unsigned long long bytes) { return addressSpace = bytes, *this; }
   RunOptions& Closed(int fd) { return closed = fd, *this; }
+  RunOptions& Env(const std::string& name, const std::string& value) {
+    return environment.emplace_back(name, value), *this;
+  }
 };
 
 std::string ReadFile(const std::filesystem::path& path);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tcollection/generator.h"
+#include "tcollection/locale_charset.h"
 
 namespace tcollection {
 
@@ -36,6 +37,13 @@ LeadByteSet LeadByteSet::ForCharset(std::string_view charset) {
     return LeadByteSet{{0x81, 0xFE}};
   }
   return {};
+}
+
+LeadByteSet LeadByteSet::ForEnvironment() {
+  const LocaleCharset charset;
+  const LeadByteSet listed = ForCharset(charset.Name());
+  if (!listed.Empty()) return listed;
+  return FromDecoder([&](std::string_view bytes) { return charset.Decode(bytes); });
 }
 
 }  // namespace tcollection

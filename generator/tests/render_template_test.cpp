@@ -1,4 +1,6 @@
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,52 @@ TEST(DoubleByte, EachLeadByteIsCountedOnce) {
   substitute::Substitute(text, leads, output);
   EXPECT_EQ(output.text, text);  // every run is odd: 12 k + 1
   EXPECT_LE(leads.asked, 2 * text.size());
+}
+
+// Decoders of the shapes the C library knows, by their lead and trail byte
+// ranges: what matters is whether an ASCII byte can finish a character.
+struct FakeCharset {
+  const char* name;
+  std::pair<unsigned, unsigned> leads;
+  std::vector<std::pair<unsigned, unsigned>> trails;
+  bool doubleByteRule;
+
+  DecodedBytes operator()(std::string_view bytes) const {
+    const auto in = [](unsigned b, std::pair<unsigned, unsigned> range) {
+      return b >= range.first && b <= range.second;
+    };
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    if (!in(first, leads)) return bytes.size() == 1 && first < 0x80 ? DecodedBytes::OneCharacter
+                                                                     : DecodedBytes::Neither;
+    if (bytes.size() == 1) return DecodedBytes::StartOfOne;
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    for (const auto& range : trails) {
+      if (bytes.size() == 2 && in(second, range)) return DecodedBytes::OneCharacter;
+    }
+    return DecodedBytes::Neither;
+  }
+};
+
+TEST(DoubleByte, LeadBytesFromADecoderOnlyWhereAsciiCanBeATrailByte) {
+  const FakeCharset charsets[] = {
+      {"GB18030", {0x81, 0xFE}, {{0x40, 0x7E}, {0x80, 0xFE}}, true},
+      {"Big5", {0xA1, 0xF9}, {{0x40, 0x7E}, {0xA1, 0xFE}}, true},
+      // A placeholder can never begin inside a character of these: a rule
+      // counting lead bytes would only lose real matches after "\xC3" or
+      // a three-byte EUC-JP character.
+      {"UTF-8", {0xC2, 0xF4}, {{0x80, 0xBF}}, false},
+      {"EUC-JP", {0xA1, 0xFE}, {{0xA1, 0xFE}}, false},
+      {"single-byte", {0x100, 0x100}, {}, false},
+  };
+  for (const FakeCharset& charset : charsets) {
+    const LeadByteSet set = LeadByteSet::FromDecoder(charset);
+    EXPECT_EQ(!set.Empty(), charset.doubleByteRule) << charset.name;
+    if (!charset.doubleByteRule) continue;
+    for (unsigned b = 0; b < 256; ++b) {
+      const bool lead = b >= charset.leads.first && b <= charset.leads.second;
+      EXPECT_EQ(set.Contains(static_cast<unsigned char>(b)), lead) << charset.name << " " << b;
+    }
+  }
 }
 
 }  // namespace

@@ -212,6 +212,25 @@ group_contents() {
   expect_same "$X11_SESSION_DIR/pasted" "$X11_SESSION_DIR/want-98" "0x98 in a Windows-1251 template"
   close_program
 
+  echo "== zh_CN.GB18030: no placeholder begins on a trail byte, as in tcollection-gen"
+  # A set no table lists: the window asks the C library, in a locale of the
+  # session's own, as the machine may have none.
+  need_tool localedef locales
+  mkdir "$X11_SESSION_DIR/locale"
+  localedef -i zh_CN -f GB18030 "$X11_SESSION_DIR/locale/zh_CN.GB18030" >"$X11_SESSION_DIR/localedef.log" 2>&1 ||
+    fail "localedef could not make zh_CN.GB18030: $(tail -n 3 "$X11_SESSION_DIR/localedef.log")"
+  dir="$(folder gb18030)"
+  # 0x81 0x5B is one character, then "item_class]"; 0x81 0x40 is another,
+  # and a placeholder follows it.
+  printf '\x81[item_class] \x81\x40[item_class]\r\n' >"$dir/CPP.txt"
+  printf '// [item_class]\r\n' >"$dir/H.txt"
+  launch "$dir" env LOCPATH="$X11_SESSION_DIR/locale" LC_ALL=zh_CN.GB18030
+  expect_window 20
+  copy_tab cpp "$X11_SESSION_DIR/pasted"
+  printf '\xe4\xb9\x95item_class] \xe4\xb8\x82TMyItem\r\n' >"$X11_SESSION_DIR/want-gb18030"
+  expect_same "$X11_SESSION_DIR/pasted" "$X11_SESSION_DIR/want-gb18030" "a GB18030 template"
+  close_program
+
   echo "== 50 MB"
   dir="$(folder big)"
   perl -e 'my $l = "  [item_class]* Items[" . ("x" x 40) . "];  // [item_class]\r\n"; print $l x int(50e6 / length $l)' >"$dir/CPP.txt"

@@ -18,6 +18,7 @@
 
 #include "tcollection/byte_buffer.h"
 #include "tcollection/file_open_error.h"
+#include "tcollection/locale_charset.h"
 
 namespace tcollection {
 
@@ -94,13 +95,42 @@ class LeadByteSet {
   void Add(unsigned char byte) { bits_[byte] = true; }
 
   // The lead bytes of a locale character set name as nl_langinfo(CODESET)
-  // spells it ("SHIFT_JIS", "GBK", "BIG5", "EUC-KR", "CP932", ...). An empty
-  // set for single-byte and multibyte-but-not-double-byte sets (UTF-8).
+  // spells it ("SHIFT_JIS", "GBK", "BIG5", "EUC-KR", "CP932", ...), from a
+  // table of the double-byte code pages of Windows. An empty set for
+  // single-byte sets, UTF-8 and any set the table does not list.
   static LeadByteSet ForCharset(std::string_view charset);
+
+  // The lead bytes of any character set, from what its decoder says: the
+  // bytes that begin an unfinished character, when a byte below 0x80 can
+  // finish one (GB18030, Big5, Shift_JIS), so that a placeholder may seem
+  // to begin inside a character. Where no ASCII byte ever continues one
+  // (UTF-8, EUC-JP), every match is a real one, and the set is empty.
+  template <class Decode>
+  static LeadByteSet FromDecoder(const Decode& decode);
+
+  // The environment locale's set: the table's, for a set it lists, and
+  // otherwise the C library's decoder's.
+  static LeadByteSet ForEnvironment();
 
  private:
   std::array<bool, 256> bits_{};
 };
+
+template <class Decode>
+LeadByteSet LeadByteSet::FromDecoder(const Decode& decode) {
+  LeadByteSet leads;
+  bool asciiContinues = false;
+  for (unsigned b = 0; b < 256; ++b) {
+    const char lead = static_cast<char>(b);
+    if (decode(std::string_view(&lead, 1)) != DecodedBytes::StartOfOne) continue;
+    leads.Add(static_cast<unsigned char>(b));
+    for (char trail = 1; !asciiContinues && trail < 0x7F; ++trail) {
+      const char pair[] = {lead, trail};
+      asciiContinues = decode(std::string_view(pair, 2)) == DecodedBytes::OneCharacter;
+    }
+  }
+  return asciiContinues ? leads : LeadByteSet();
+}
 
 // The generated text: every line followed by CR LF, every placeholder
 // replaced by `className`. Scanning resumes after each replaced placeholder,
