@@ -23,6 +23,7 @@
 #include "form_controls.h"
 #include "form_keyboard.h"
 #include "form_types.h"
+#include "steady_caret.h"
 
 TForm1* Form1 = nullptr;
 
@@ -45,6 +46,7 @@ TForm1::TForm1(QWidget* owner)
   Label1 = Find<QLabel>(this, "Label1");
   Label2 = Find<QLabel>(this, "Label2");
   Edit1 = Find<QLineEdit>(this, "Edit1");
+  tcollection::KeepCaretSteadyForLongText(Edit1);
   PageControl1 = Find<QTabWidget>(this, "PageControl1");
   TabSheet1 = Find<QWidget>(this, "TabSheet1");
   Memo1 = Find<tcollection::TextView>(this, "Memo1");
