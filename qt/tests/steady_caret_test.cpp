@@ -2,6 +2,7 @@
 // length: with a long name its caret stops blinking, so nothing repaints it.
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QStyleHints>
 #include <QTest>
@@ -48,6 +49,21 @@ TEST_F(NameBoxTest, AnIdleBoxIsRepaintedOnlyByTheBlinkOfAShortName) {
   // A short name again blinks again.
   f.Edit1->setText(QStringLiteral("TShort"));
   QTRY_VERIFY_WITH_TIMEOUT(counter.paints >= 3, 30 * flashTime);
+}
+
+TEST_F(NameBoxTest, TheCaretOfALongNameStaysShown) {
+  TForm1& f = Open();
+  const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+  f.Edit1->setText(QString(2'000, QLatin1Char('N')));
+  Turn();
+  // Read-only, the box draws no caret, and nothing else differs.
+  f.Edit1->setReadOnly(true);
+  const QImage withoutCaret = f.Edit1->grab().toImage();
+  f.Edit1->setReadOnly(false);
+  for (int look = 0; look < 4; ++look) {
+    EXPECT_NE(f.Edit1->grab().toImage(), withoutCaret) << "look " << look;
+    QTest::qWait(flashTime / 3);
+  }
 }
 
 TEST_F(NameBoxTest, BlinkingIsGivenBackWithTheWindow) {
