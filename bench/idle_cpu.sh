@@ -3,6 +3,7 @@
 # the box (pasted, so the box has the focus and its caret would blink).
 # Usage: bench/idle_cpu.sh TCOLLECTION BYTES...
 # Prints, per length, the CPU milliseconds used in 5 s of idling.
+# shellcheck disable=SC2119  # start_xvfb takes no options here
 set -uo pipefail
 PROGRAM="$(realpath "$1")"
 shift

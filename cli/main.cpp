@@ -86,7 +86,7 @@ bool AsksForHelp(std::string_view arg) {
 }
 
 int Run(int argc, char** argv, const tcollection::FilledStreams& streams) {
-  StandardOutput out(streams.wasClosed[1]);
+  StandardOutput out(streams.wasClosed[tcollection::StandardOutputFd]);
   std::vector<std::string_view> operands;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -119,10 +119,11 @@ int Run(int argc, char** argv, const tcollection::FilledStreams& streams) {
   const std::string templateName(operands[0]);
   out.Check();
   // Read as /dev/null it would be an empty template, and a success.
-  if (templateName == "-" && streams.wasClosed[0]) {
+  if (templateName == "-" && streams.wasClosed[tcollection::StandardInputFd]) {
     throw tcollection::EFOpenError(templateName, std::strerror(EBADF));
   }
-  tcollection::RenderTemplateFile(templateName, operands[1], out, tcollection::LeadByteSet::ForEnvironment());
+  tcollection::RenderTemplateFile(templateName, operands[1], out,
+                                  tcollection::LeadByteSet::ForEnvironment());
   return 0;
 }
 

@@ -132,10 +132,9 @@ TEST_F(CliPosixTest, ClosedOutputOrInputIsAnErrorNotAnEmptySuccess) {
 
 TEST_F(CliPosixTest, WriteErrorsAreMessages) {
   Write("t.txt", std::string(8 * MiB, 'x') + "\n");
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"t.txt", "T"},
-                                               std::vector<std::string>{"--help"},
-                                               std::vector<std::string>{"-h"},
-                                               std::vector<std::string>{"--version"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"t.txt", "T"}, std::vector<std::string>{"--help"},
+        std::vector<std::string>{"-h"}, std::vector<std::string>{"--version"}}) {
     const Outcome full = RunGen(args, dir_, RunOptions().Out("/dev/full"));
     EXPECT_EQ(full.exitCode, 1) << args[0];
     EXPECT_EQ(full.err, "tcollection-gen: write error: No space left on device\n") << args[0];
@@ -216,8 +215,9 @@ TEST_F(CliPosixTest, DoubleByteRuleOfTheLocalesOwnCharacterSet) {
   };
   for (const Case& c : cases) {
     Write("t.txt", c.text);
-    const Outcome run = RunGen(
-        {"t.txt", "X"}, dir_, RunOptions().Env("LOCPATH", dir_.string()).Env("LC_ALL", "zh_CN.GB18030"));
+    const Outcome run =
+        RunGen({"t.txt", "X"}, dir_,
+               RunOptions().Env("LOCPATH", dir_.string()).Env("LC_ALL", "zh_CN.GB18030"));
     EXPECT_EQ(run.exitCode, 0) << c.what;
     EXPECT_EQ(run.out, c.out) << c.what;
     EXPECT_EQ(run.err, "") << c.what;

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "tcollection/input_file.h"
 #include "read_chunks.h"
 #include "substitute.h"
 #include "tcollection/generator.h"
+#include "tcollection/input_file.h"
 
 namespace tcollection {
 

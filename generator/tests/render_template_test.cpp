@@ -195,8 +195,8 @@ struct FakeCharset {
       return b >= range.first && b <= range.second;
     };
     const auto first = static_cast<unsigned char>(bytes[0]);
-    if (!in(first, leads)) return bytes.size() == 1 && first < 0x80 ? DecodedBytes::OneCharacter
-                                                                     : DecodedBytes::Neither;
+    if (!in(first, leads))
+      return bytes.size() == 1 && first < 0x80 ? DecodedBytes::OneCharacter : DecodedBytes::Neither;
     if (bytes.size() == 1) return DecodedBytes::StartOfOne;
     const auto second = static_cast<unsigned char>(bytes[1]);
     for (const auto& range : trails) {

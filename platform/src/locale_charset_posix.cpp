@@ -1,8 +1,8 @@
+#include "tcollection/locale_charset.h"
+
 #include <cwchar>
 #include <langinfo.h>
 #include <locale.h>
-
-#include "tcollection/locale_charset.h"
 
 namespace tcollection {
 

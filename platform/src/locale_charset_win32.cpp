@@ -1,8 +1,8 @@
+#include "tcollection/locale_charset.h"
+
 #include <windows.h>
 
 #include <string>
-
-#include "tcollection/locale_charset.h"
 
 namespace tcollection {
 

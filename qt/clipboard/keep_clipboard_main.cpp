@@ -158,8 +158,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     unsigned long long value = 0;
     if (std::strcmp(argv[i], "--from") == 0 && i + 1 < argc) {
-      if (!ParseNumber(argv[++i], value, 0) ||
-          value > std::numeric_limits<xcb_window_t>::max()) {
+      if (!ParseNumber(argv[++i], value, 0) || value > std::numeric_limits<xcb_window_t>::max()) {
         return Fail("--from needs a window id");
       }
       from = static_cast<xcb_window_t>(value);

@@ -6,6 +6,7 @@
 
 namespace tcollection {
 
+inline constexpr int StandardInputFd = 0;
 inline constexpr int StandardOutputFd = 1;
 inline constexpr int StandardErrorFd = 2;
 
