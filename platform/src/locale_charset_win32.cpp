@@ -7,9 +7,7 @@
 namespace tcollection {
 
 // Text is in the ANSI code page on Windows, whatever the C library's locale.
-LocaleCharset::LocaleCharset() : locale_(nullptr) {}
-
-LocaleCharset::~LocaleCharset() = default;
+LocaleCharset::LocaleCharset() = default;
 
 std::string LocaleCharset::Name() const { return "CP" + std::to_string(GetACP()); }
 

@@ -16,22 +16,16 @@ enum class DecodedBytes {
 
 class LocaleCharset {
  public:
-  // LC_CTYPE as the environment sets it (LC_ALL, LC_CTYPE, LANG), whatever
-  // the program's own locale; the C locale when the environment names none
-  // that exists. On Windows, the ANSI code page.
+  // LC_CTYPE as the environment sets it (LC_ALL, LC_CTYPE, LANG), which
+  // becomes the program's own; the C locale's when the environment names
+  // none that exists. On Windows, the ANSI code page.
   LocaleCharset();
-  LocaleCharset(const LocaleCharset&) = delete;
-  LocaleCharset& operator=(const LocaleCharset&) = delete;
-  ~LocaleCharset();
 
   // As nl_langinfo(CODESET) spells it ("UTF-8", "GB18030"); "CP936" and the
   // like on Windows.
   std::string Name() const;
 
   DecodedBytes Decode(std::string_view bytes) const;
-
- private:
-  void* locale_;  // a locale_t on POSIX systems
 };
 
 }  // namespace tcollection
