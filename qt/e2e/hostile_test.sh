@@ -213,8 +213,8 @@ group_contents() {
   close_program
 
   echo "== zh_CN.GB18030: no placeholder begins on a trail byte, as in tcollection-gen"
-  # A set no table lists: the window asks the C library, in a locale of the
-  # session's own, as the machine may have none.
+  # A set no table lists: the window asks the C library, in a locale made
+  # for the test, as the machine may have none.
   need_tool localedef locales
   mkdir "$X11_SESSION_DIR/locale"
   localedef -i zh_CN -f GB18030 "$X11_SESSION_DIR/locale/zh_CN.GB18030" >"$X11_SESSION_DIR/localedef.log" 2>&1 ||
