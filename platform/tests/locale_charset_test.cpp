@@ -40,10 +40,10 @@ TEST_F(LocaleCharsetTest, DecodesAsTheEnvironmentsLocaleDoes) {
     DecodedBytes decoded;
   };
   const Case cases[] = {
-      {"a", DecodedBytes::OneCharacter},       {"\xC3\xA9", DecodedBytes::OneCharacter},
-      {"\xC3", DecodedBytes::StartOfOne},      {"\xE2\x82", DecodedBytes::StartOfOne},
-      {"ab", DecodedBytes::Neither},           {"\xC3[", DecodedBytes::Neither},
-      {"\xFF", DecodedBytes::Neither},         {std::string(1, '\0'), DecodedBytes::OneCharacter},
+      {"a", DecodedBytes::OneCharacter},  {"\xC3\xA9", DecodedBytes::OneCharacter},
+      {"\xC3", DecodedBytes::StartOfOne}, {"\xE2\x82", DecodedBytes::StartOfOne},
+      {"ab", DecodedBytes::Neither},      {"\xC3[", DecodedBytes::Neither},
+      {"\xFF", DecodedBytes::Neither},    {std::string(1, '\0'), DecodedBytes::OneCharacter},
   };
   for (const Case& c : cases) EXPECT_EQ(utf8.Decode(c.bytes), c.decoded) << c.bytes;
 }
