@@ -10,10 +10,13 @@
 #include <QScrollBar>
 #include <QStringDecoder>
 
-#include "int_clamp.h"
+#include "tcollection/textview/int_clamp.h"
+#include "tcollection/textview/scroll_arithmetic.h"
 #include "textview_accessible.h"
 
 namespace tcollection {
+
+using textview::ViewUpdates;
 
 namespace {
 
@@ -23,8 +26,6 @@ constexpr qsizetype MaxCachedUnits = qsizetype{8} << 20;
 // Candidates for the widest line are measured up to this many bytes in all;
 // the rest count one column per byte until they come into view.
 constexpr std::size_t MeasuredCandidateBytes = std::size_t{4} << 20;
-// The most a scroll bar is given: room to add a page without overflow.
-constexpr qint64 MaxScrollRange = INT_MAX / 2;
 
 QFont DefaultFont() {
   QFont font(QStringLiteral("Courier New"));
@@ -265,17 +266,14 @@ void TextView::UpdateScrollBars() {
   updates_.Done(ViewUpdates::Layout);
   const int visible = VisibleLineCount();
   const auto lines = static_cast<qint64>(lines_.LineCount());
-  verticalScrollBar()->setRange(0,
-                                ClampToInt(std::clamp<qint64>(lines - visible, 0, MaxScrollRange)));
+  verticalScrollBar()->setRange(0, ClampToInt(textview::VerticalRange(lines, visible)));
   verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setSingleStep(1);
-  // Wider than a scroll bar counts in pixels, it counts in steps of several:
-  // the end of the widest line is still reached.
   const int width = viewport()->width();
   const qreal overhang = std::max<qreal>(0, ContentWidth() - width);
   const int oldUnit = scrollUnit_;
   const qreal x = ScrollX();
-  scrollUnit_ = std::max(1, ClampToInt(std::ceil(overhang / static_cast<qreal>(MaxScrollRange))));
+  scrollUnit_ = textview::ScrollUnit(overhang);
   QScrollBar* bar = horizontalScrollBar();
   bar->setRange(0, ClampToInt(std::ceil(overhang / scrollUnit_)));
   bar->setPageStep(std::max(1, width / scrollUnit_));

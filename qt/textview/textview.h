@@ -21,14 +21,15 @@
 
 #include "cell_metrics.h"
 #include "layout_cache.h"
-#include "line_index.h"
+#include "tcollection/textview/key_bindings.h"
+#include "tcollection/textview/line_index.h"
+#include "tcollection/textview/motion.h"
 #include "line_layout.h"
 #include "text_position.h"
-#include "view_updates.h"
+#include "tcollection/textview/view_updates.h"
 
 namespace tcollection {
 
-struct KeyBinding;
 
 class TextView : public QAbstractScrollArea {
   Q_OBJECT
@@ -94,21 +95,7 @@ class TextView : public QAbstractScrollArea {
 
   QSize sizeHint() const override;
 
-  // Where a key moves the caret to.
-  enum class Motion {
-    NextChar,
-    PreviousChar,
-    NextWord,
-    PreviousWord,
-    NextLine,
-    PreviousLine,
-    NextPage,
-    PreviousPage,
-    LineStart,
-    LineEnd,
-    TextStart,
-    TextEnd,
-  };
+  using Motion = textview::Motion;
 
  protected:
   bool event(QEvent* event) override;
@@ -170,7 +157,7 @@ class TextView : public QAbstractScrollArea {
   qreal XOfColumn(qint64 column) const;
 
   // Keys: one table says which are the view's own and what each does.
-  static const KeyBinding* BindingFor(const QKeyEvent* event);
+  static const textview::KeyBinding* BindingFor(const QKeyEvent* event);
   void Move(Motion motion, bool extend);
   TextPosition Target(Motion motion, qint64 column) const;
   TextPosition Forward(TextPosition from, bool byWord) const;
@@ -201,7 +188,7 @@ class TextView : public QAbstractScrollArea {
   const std::vector<qsizetype>& LineOffsets() const;
 
   std::string bytes_;
-  LineIndex lines_;
+  textview::LineIndex lines_;
   Decoder decoder_;
   bool doubleByte_ = false;
   // Caches, filled by const queries.
@@ -217,7 +204,7 @@ class TextView : public QAbstractScrollArea {
 
   qint64 widestColumns_ = 0;
   int scrollUnit_ = 1;
-  ViewUpdates updates_;
+  textview::ViewUpdates updates_;
 
   bool selectingByMouse_ = false;
   QPoint lastMousePoint_;

@@ -5,7 +5,7 @@
 
 #include <QScrollBar>
 
-#include "int_clamp.h"
+#include "tcollection/textview/int_clamp.h"
 #include "textview.h"
 
 namespace tcollection {

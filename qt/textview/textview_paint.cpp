@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "int_clamp.h"
+#include "tcollection/textview/int_clamp.h"
 
 namespace tcollection {
 
