@@ -280,7 +280,11 @@ void MemoView::Paint() {
           run.width += width;
           endColumn = at.column + cells;
         });
-    if (!started) run.x = ClampToInt(LeftMargin + endColumn * cellWidth_ - scrollX_);
+    if (!started) {
+      run.x = ClampToInt(LeftMargin + endColumn * cellWidth_ - scrollX_);
+      const RECT margin{0, y, run.x, y + lineHeight_};
+      FillRect(dc, &margin, paper);
+    }
     run.Draw(dc, y, lineHeight_, run.selected ? selectedInk : ink,
              run.selected ? selectedPaper : background);
     int x = std::max(0, run.x);
