@@ -27,10 +27,11 @@ class MemoAccessible final : public IAccessible {
  public:
   explicit MemoAccessible(HWND window) : window_(window) {}
 
-  // IUnknown
+  // IUnknown. Interfaces are named by __uuidof: MinGW's import library
+  // would give IID_IAccessible as the address of a thunk.
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(IDispatch) || iid == __uuidof(IAccessible)) {
       *out = static_cast<IAccessible*>(this);
       AddRef();
       return S_OK;
@@ -64,7 +65,7 @@ class MemoAccessible final : public IAccessible {
     if (!parent) return E_POINTER;
     *parent = nullptr;
     if (!View()) return CO_E_OBJNOTCONNECTED;
-    return AccessibleObjectFromWindow(window_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+    return AccessibleObjectFromWindow(window_, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
                                       reinterpret_cast<void**>(parent));
   }
   HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
@@ -193,9 +194,13 @@ class MemoAccessible final : public IAccessible {
 }  // namespace
 
 LRESULT AccessibleResult(const MemoView& view, WPARAM wParam) {
+  // The object crosses to the reader's process through COM, which the
+  // window's thread joins on the first request (and leaves at exit).
+  static thread_local const bool joined = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  if (!joined) return 0;
   auto* object = new (std::nothrow) MemoAccessible(view.Window());
   if (!object) return 0;
-  const LRESULT result = LresultFromObject(IID_IAccessible, wParam, object);
+  const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, object);
   object->Release();
   return result;
 }
