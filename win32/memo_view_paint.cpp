@@ -114,7 +114,7 @@ void MemoView::UpdateScrollBars() {
   v.nMax = ClampToInt(textview::VerticalRange(lines, visible) + visible - 1);
   v.nPage = static_cast<UINT>(ClampToInt(visible));
   v.nPos = ClampToInt(top_);
-  SetScrollInfo(window_, SB_VERT, &v, TRUE);
+  SetScrollBar(SB_VERT, v);
   // The scroll bar counts in steps of scrollUnit_ pixels, more than one
   // only for a line too wide for an int of pixels.
   const double content =
@@ -128,7 +128,19 @@ void MemoView::UpdateScrollBars() {
   h.nMax = ClampToInt(std::ceil(overhang / scrollUnit_)) + page - 1;
   h.nPage = static_cast<UINT>(page);
   h.nPos = ClampToInt(scrollX_ / scrollUnit_);
-  SetScrollInfo(window_, SB_HORZ, &h, TRUE);
+  SetScrollBar(SB_HORZ, h);
+}
+
+void MemoView::SetScrollBar(int bar, const SCROLLINFO& info) {
+  // Setting a visible scroll bar redraws it, which costs more than a paint
+  // of the text (milliseconds, under Wine): only a change is set.
+  SCROLLINFO& shown = bar == SB_VERT ? vertical_ : horizontal_;
+  if (shown.cbSize != 0 && shown.nMax == info.nMax && shown.nPage == info.nPage &&
+      shown.nPos == info.nPos) {
+    return;
+  }
+  shown = info;
+  SetScrollInfo(window_, bar, &info, TRUE);
 }
 
 void MemoView::ScrollTo(std::int64_t top, std::int64_t x) {
@@ -142,8 +154,12 @@ void MemoView::ScrollTo(std::int64_t top, std::int64_t x) {
   if (top == top_ && x == scrollX_) return;
   top_ = top;
   scrollX_ = x;
-  SetScrollPos(window_, SB_VERT, ClampToInt(top_), TRUE);
-  SetScrollPos(window_, SB_HORZ, ClampToInt(scrollX_ / scrollUnit_), TRUE);
+  SCROLLINFO v = vertical_;
+  v.nPos = ClampToInt(top_);
+  SetScrollBar(SB_VERT, v);
+  SCROLLINFO h = horizontal_;
+  h.nPos = ClampToInt(scrollX_ / scrollUnit_);
+  SetScrollBar(SB_HORZ, h);
   PlaceCaret();
   InvalidateRect(window_, nullptr, FALSE);
 }
@@ -212,6 +228,11 @@ void MemoView::Paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window_, &ps);
   if (!dc) return;
+  PaintOn(dc, ps.rcPaint);
+  EndPaint(window_, &ps);
+}
+
+void MemoView::PaintOn(HDC dc, const RECT& area) {
   // The colours the parent gives a read-only edit, as it would for one.
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
@@ -234,9 +255,9 @@ void MemoView::Paint() {
   const std::int64_t firstColumn = std::max<std::int64_t>(0, (scrollX_ - LeftMargin) / cellWidth_);
   const std::int64_t lastColumn = firstColumn + client.cx / cellWidth_ + 2;
   bool widened = false;
-  const int firstRow = std::max<int>(0, ps.rcPaint.top / lineHeight_);
+  const int firstRow = std::max<int>(0, area.top / lineHeight_);
   int y = firstRow * lineHeight_;
-  for (int row = firstRow; y < ps.rcPaint.bottom; ++row, y += lineHeight_) {
+  for (int row = firstRow; y < area.bottom; ++row, y += lineHeight_) {
     const std::int64_t index = top_ + row;
     const RECT whole{0, y, client.cx, y + lineHeight_};
     if (index >= static_cast<std::int64_t>(text.LineCount())) {
@@ -310,7 +331,6 @@ void MemoView::Paint() {
     DrawFocusRect(dc, &inner);
   }
   SelectObject(dc, oldFont);
-  EndPaint(window_, &ps);
   // The scroll range may not change while painting.
   if (widened) PostMessageW(window_, WidenedMessage, 0, 0);
 }

@@ -47,6 +47,8 @@ class MemoView {
 
   // Painting and geometry (memo_view_paint.cpp).
   void Paint();
+  // Also for WM_PRINTCLIENT: what a hidden memo would show.
+  void PaintOn(HDC dc, const RECT& area);
   void SetFont(HFONT font);
   HFONT Font() const { return font_; }
   int LineHeight() const { return lineHeight_; }
@@ -63,6 +65,7 @@ class MemoView {
   void Scroll(int bar, WORD request);
   void ScrollTo(std::int64_t top, std::int64_t x);
   void UpdateScrollBars();
+  void SetScrollBar(int bar, const SCROLLINFO& info);
   void EnsureCursorVisible();
   void PlaceCaret();
   void Changed();
@@ -81,6 +84,9 @@ class MemoView {
   std::int64_t scrollX_ = 0;
   // The horizontal scroll bar counts in steps of this many pixels.
   int scrollUnit_ = 1;
+  // What the scroll bars were last given.
+  SCROLLINFO vertical_{};
+  SCROLLINFO horizontal_{};
   bool focused_ = false;
   bool selecting_ = false;
   POINT lastMouse_{};

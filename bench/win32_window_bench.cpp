@@ -1,15 +1,25 @@
-// One keystroke in Edit1 of the Windows window, timed until both memos hold
-// the new text and Memo1 has painted it, with templates of growing size. Run
-// under Wine (or on Windows) with a display; prints one line per size:
+// The Windows window under Wine (or on Windows), with a display.
+//
+//   win32_window_bench SAMPLE_TEMPLATE_DIR [KEYSTROKES]
+// One keystroke in Edit1, timed until both memos hold the new text and have
+// painted it, with templates of growing size; then a burst of keys with no
+// delay, timed until the window is idle and painted. Prints per size:
 //   keystroke cpp_lines=… h_lines=… median_ms=… min_ms=… max_ms=… n=…
+//   burst cpp_lines=… h_lines=… keys=… post_ms=… idle_ms=…
 //
 // A keystroke alternates the name between "TMyItem" and "TMyItemX": the
 // character X, then Backspace, sent to Edit1 as the edit control receives a
 // typed key (WM_CHAR). Timed: that message, which runs the regeneration of
 // both memos or schedules it; the messages it queued and the idle pass of
-// the message loop, as the loop would run them; and the repaint of Memo1.
-// Memo2 lies behind its tab and is not drawn. Afterwards, untimed, both
-// memos' texts are checked for the new name.
+// the message loop, as the loop would run them; the repaint of Memo1; and
+// Memo2 drawn into a bitmap (WM_PRINTCLIENT), as it would be when its tab
+// comes to the front. Afterwards, untimed, both memos' texts are checked
+// for the new name. A burst posts its keys at once (post_ms) and runs the
+// loop until nothing is left, both memos painted as after a keystroke.
+//
+//   win32_window_bench --startup
+// Builds and shows the window on the templates of the current folder,
+// paints it and exits: a start-up timed from outside, as a whole process.
 #include <windows.h>
 
 #include <algorithm>
@@ -68,10 +78,40 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// Memo1 on the screen, and Memo2 as it would be drawn in front.
+void PaintBoth(TForm1& form) {
+  UpdateWindow(form.Memo1);
+  RECT r;
+  GetClientRect(form.Memo2, &r);
+  HDC screen = GetDC(form.Memo2);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(form.Memo2, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(form.Memo2, screen);
+}
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 bool Run(tcollection::Application& app, const fs::path& dir, const fs::path& samples,
          std::size_t cppLines, std::size_t hLines, int keystrokes, double budgetMs) {
-  WriteTemplate(dir / "CPP.txt", ReadLines(samples / "CPP.txt"), cppLines);
-  WriteTemplate(dir / "H.txt", ReadLines(samples / "H.txt"), hLines);
+  // The one-line floor is a line that holds the name.
+  const auto sample = [&](const char* file, std::size_t lines) {
+    std::vector<std::string> all = ReadLines(samples / file);
+    if (lines == 1) {
+      for (const std::string& line : all) {
+        if (line.find("[item_class]") != std::string::npos) return std::vector<std::string>{line};
+      }
+    }
+    return all;
+  };
+  WriteTemplate(dir / "CPP.txt", sample("CPP.txt", cppLines), cppLines);
+  WriteTemplate(dir / "H.txt", sample("H.txt", hLines), hLines);
   fs::current_path(dir);
   TForm1 form(app);
   form.Showing();
@@ -87,8 +127,8 @@ bool Run(tcollection::Application& app, const fs::path& dir, const fs::path& sam
     const auto start = Clock::now();
     SendMessageW(form.Edit1, WM_CHAR, add ? L'X' : VK_BACK, 1);
     Settle(form);
-    UpdateWindow(form.Memo1);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    PaintBoth(form);
+    const double ms = MsSince(start);
     const std::wstring name = add ? L"TMyItemX" : L"TMyItem";
     if (!Holds(form.Memo1, name) || !Holds(form.Memo2, name)) {
       std::fprintf(stderr, "window_bench: the memos do not hold the name after keystroke %d\n", i);
@@ -101,14 +141,47 @@ bool Run(tcollection::Application& app, const fs::path& dir, const fs::path& sam
               cppLines, hLines, Median(times), *std::min_element(times.begin(), times.end()),
               *std::max_element(times.begin(), times.end()), times.size());
   std::fflush(stdout);
+
+  // A burst of keys typed faster than the window regenerates.
+  SetWindowTextW(form.Edit1, L"TMyItem");
+  SendMessageW(form.Edit1, EM_SETSEL, 7, 7);
+  Settle(form);
+  constexpr int BurstKeys = 50;
+  const auto start = Clock::now();
+  for (int i = 0; i < BurstKeys; ++i) PostMessageW(form.Edit1, WM_CHAR, L'Y', 1);
+  const double post = MsSince(start);
+  Settle(form);
+  PaintBoth(form);
+  const double idle = MsSince(start);
+  if (!Holds(form.Memo1, L"TMyItem" + std::wstring(BurstKeys, L'Y'))) {
+    std::fprintf(stderr, "window_bench: the memos do not hold the name after the burst\n");
+    return false;
+  }
+  std::printf("burst cpp_lines=%zu h_lines=%zu keys=%d post_ms=%.3f idle_ms=%.3f\n", cppLines,
+              hLines, BurstKeys, post, idle);
+  std::fflush(stdout);
   return true;
+}
+
+int StartUp(tcollection::Application& app) {
+  TForm1 form(app);
+  form.Showing();
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  UpdateWindow(form.Handle());
+  Settle(form);
+  PaintBoth(form);
+  return GetWindowTextLengthW(form.Memo1) > 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--startup") {
+    tcollection::Application app(GetModuleHandleW(nullptr));
+    return StartUp(app);
+  }
   if (argc < 2) {
-    std::fputs("usage: win32_window_bench SAMPLE_TEMPLATE_DIR [KEYSTROKES]\n", stderr);
+    std::fputs("usage: win32_window_bench SAMPLE_TEMPLATE_DIR [KEYSTROKES] | --startup\n", stderr);
     return 2;
   }
   const fs::path samples = fs::absolute(argv[1]);
@@ -122,7 +195,7 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   tcollection::Application app(GetModuleHandleW(nullptr));
   bool ok = true;
-  for (const auto& [cpp, h] : {std::pair<std::size_t, std::size_t>{300, 100}, {100'000, 33'333}}) {
+  for (const auto& [cpp, h] : {std::pair<std::size_t, std::size_t>{1, 1}, {300, 100}, {10'000, 3'333}, {100'000, 33'333}}) {
     ok = ok && Run(app, dir, samples, cpp, h, keystrokes, 20'000);
   }
   fs::current_path(samples);
