@@ -104,7 +104,6 @@ def startup_rows(args, runs):
         for side in ["linux", "windows"][::1 if i % 2 else -1] + ["start"]:
             times[side].append(timed(side))
     shutil.rmtree(folder)
-    os.remove(output)
     ratio = statistics.median(times["windows"]) / statistics.median(times["linux"])
     return [("window shown and painted, 50 MB template of short lines, whole process (Wine vs Linux)",
              f"{ratio:.2f} x Linux ({median_ms(times['windows']):.0f} vs "
@@ -134,7 +133,6 @@ def generator_rows(args, runs):
             times.append(time_process(argv, output))
         start_times.append(time_process(start, output))
     os.remove(template)
-    os.remove(output)
     ratio = statistics.median(windows_times) / statistics.median(linux_times)
     return [("tcollection-gen.exe under Wine, 100 MiB dense, whole process, stdout to a file",
              f"{ratio:.2f} x Linux build ({median_ms(windows_times):.0f} vs "

@@ -54,7 +54,6 @@ TextView::TextView(QWidget* parent)
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   setFont(DefaultFont());
-  lines_.Rebuild(bytes_);
   // Nothing to scroll yet; the steps follow once the font is measured.
   verticalScrollBar()->setRange(0, 0);
   horizontalScrollBar()->setRange(0, 0);
@@ -83,18 +82,16 @@ void TextView::SetDecoder(Decoder decoder, bool doubleByte) {
 }
 
 void TextView::SetText(std::string bytes) {
-  if (bytes.size() == bytes_.size() && bytes == bytes_) return;
-  bytes_ = std::move(bytes);
+  if (bytes.size() == text_.Size() && bytes == text_.View()) return;
+  text_.Assign(std::move(bytes));
   TextReplaced();
 }
 
 void TextView::FillText(const std::function<void(std::string& bytes)>& fill) {
   try {
-    fill(bytes_);
+    // Left empty if `fill` throws: nothing of the old text can be shown.
+    text_.Fill(fill);
   } catch (...) {
-    // The index points into storage that `fill` may have moved or half
-    // rewritten: nothing of the old text can be shown any more.
-    bytes_.clear();
     TextReplaced();
     throw;
   }
@@ -102,7 +99,6 @@ void TextView::FillText(const std::function<void(std::string& bytes)>& fill) {
 }
 
 void TextView::TextReplaced() {
-  lines_.Rebuild(bytes_);
   layouts_.Clear();
   lineOffsets_.clear();
   longLineLengths_.clear();
@@ -138,7 +134,17 @@ const CellMetrics& TextView::Metrics() const {
   return *metrics_;
 }
 
-QString TextView::DecodeLine(std::size_t line) const { return decoder_(lines_.Line(line)); }
+std::string_view TextView::LineBytes(std::size_t line) const {
+  std::string scratch;  // a buffer's bytes are read in place
+  return text_.Bytes(line, 0, text_.LineLength(line), scratch);
+}
+
+std::string_view TextView::LineBreakBytes(std::size_t line) const {
+  std::string scratch;
+  return text_.Bytes(line, text_.LineLength(line), text_.BreakLength(line), scratch);
+}
+
+QString TextView::DecodeLine(std::size_t line) const { return decoder_(LineBytes(line)); }
 
 TextView::LayoutPtr TextView::LayoutOf(std::size_t line, Reach reach) const {
   const auto covers = [](const LineLayout& layout, Reach to) {
@@ -146,7 +152,7 @@ TextView::LayoutPtr TextView::LayoutOf(std::size_t line, Reach reach) const {
   };
   LayoutPtr cached = layouts_.Find(line);
   if (cached && covers(*cached, reach)) return cached;
-  const std::string_view bytes = lines_.Line(line);
+  const std::string_view bytes = LineBytes(line);
   LayoutPtr layout;
   if (bytes.size() <= LongLineBytes || reach.index == WholeLine.index) {
     layout = std::make_shared<const LineLayout>(DecodeLine(line), Metrics());
@@ -203,8 +209,8 @@ void TextView::NoteWidth(const LineLayout& layout, bool whilePainting) {
 void TextView::MeasureWidestLine() {
   qint64 widest = 0;
   std::size_t budget = MeasuredCandidateBytes;
-  for (std::size_t line : lines_.LongestLines()) {
-    const std::size_t bytes = lines_.Line(line).size();
+  for (std::size_t line : text_.LongestLines()) {
+    const std::size_t bytes = LineBytes(line).size();
     if (bytes <= budget) {
       budget -= bytes;
       widest = std::max(widest, LayoutOf(line)->Columns());
@@ -216,7 +222,7 @@ void TextView::MeasureWidestLine() {
 }
 
 qsizetype TextView::LineLength(std::size_t line) const {
-  const std::string_view bytes = lines_.Line(line);
+  const std::string_view bytes = LineBytes(line);
   if (bytes.size() <= LongLineBytes) return LayoutOf(line)->Length();
   if (const LayoutPtr cached = layouts_.Find(line); cached && cached->Whole())
     return cached->Length();
@@ -234,12 +240,12 @@ qsizetype TextView::LineLength(std::size_t line) const {
 }
 
 TextPosition TextView::EndPosition() const {
-  const std::size_t last = lines_.LineCount() - 1;
+  const std::size_t last = text_.LineCount() - 1;
   return {last, LineLength(last)};
 }
 
 TextPosition TextView::Clamped(TextPosition position) const {
-  if (position.line >= lines_.LineCount()) return EndPosition();
+  if (position.line >= text_.LineCount()) return EndPosition();
   if (position.index <= 0) return {position.line, 0};
   return {position.line,
           LayoutOf(position.line, {position.index, -1})->BoundaryAtOrBefore(position.index)};
@@ -265,7 +271,7 @@ int TextView::VisibleLineCount() const {
 void TextView::UpdateScrollBars() {
   updates_.Done(ViewUpdates::Layout);
   const int visible = VisibleLineCount();
-  const auto lines = static_cast<qint64>(lines_.LineCount());
+  const auto lines = static_cast<qint64>(text_.LineCount());
   verticalScrollBar()->setRange(0, ClampToInt(textview::VerticalRange(lines, visible)));
   verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setSingleStep(1);
@@ -349,7 +355,7 @@ QString TextView::TextBetween(TextPosition from, TextPosition to) const {
   QString result;
   // Our encodings never give more UTF-16 units than bytes.
   result.reserve(static_cast<qsizetype>(std::min<std::size_t>(
-      lines_.LineStart(to.line) + lines_.Line(to.line).size() - lines_.LineStart(from.line),
+      text_.LineStart(to.line) + LineBytes(to.line).size() - text_.LineStart(from.line),
       1u << 30)));
   // Decoding per line keeps every line break's bytes exactly as they are.
   for (std::size_t line = from.line; line <= to.line; ++line) {
@@ -357,7 +363,7 @@ QString TextView::TextBetween(TextPosition from, TextPosition to) const {
     const qsizetype start = line == from.line ? from.index : 0;
     const qsizetype end = line == to.line ? to.index : text.size();
     result += QStringView(text).mid(start, end - start);
-    if (line < to.line) result += QLatin1StringView(lines_.LineBreak(line));
+    if (line < to.line) result += QLatin1StringView(LineBreakBytes(line));
   }
   return result;
 }
@@ -371,12 +377,12 @@ void TextView::Copy() {
 
 const std::vector<qsizetype>& TextView::LineOffsets() const {
   if (lineOffsets_.empty()) {
-    const std::size_t count = lines_.LineCount();
+    const std::size_t count = text_.LineCount();
     lineOffsets_.reserve(count + 1);
     qsizetype offset = 0;
     for (std::size_t line = 0; line < count; ++line) {
       lineOffsets_.push_back(offset);
-      offset += DecodeLine(line).size() + static_cast<qsizetype>(lines_.LineBreak(line).size());
+      offset += DecodeLine(line).size() + static_cast<qsizetype>(LineBreakBytes(line).size());
     }
     lineOffsets_.push_back(offset);
   }

@@ -21,8 +21,8 @@
 
 #include "cell_metrics.h"
 #include "layout_cache.h"
+#include "tcollection/textview/buffer_text.h"
 #include "tcollection/textview/key_bindings.h"
-#include "tcollection/textview/line_index.h"
 #include "tcollection/textview/motion.h"
 #include "line_layout.h"
 #include "text_position.h"
@@ -64,7 +64,7 @@ class TextView : public QAbstractScrollArea {
   // is always taken as a new text; an owner that knows the text is unchanged
   // does not call this. If `fill` throws, the view is left empty.
   void FillText(const std::function<void(std::string& bytes)>& fill);
-  std::string_view Text() const { return bytes_; }
+  std::string_view Text() const { return text_.View(); }
 
   void SelectAll();
   bool HasSelection() const { return anchor_ != cursor_; }
@@ -89,7 +89,7 @@ class TextView : public QAbstractScrollArea {
 
   // The decoded text between two positions; line breaks as in the bytes.
   QString TextBetween(TextPosition from, TextPosition to) const;
-  std::size_t LineCount() const { return lines_.LineCount(); }
+  std::size_t LineCount() const { return text_.LineCount(); }
   qsizetype LineLength(std::size_t line) const;  // in UTF-16 units
   TextPosition EndPosition() const;
 
@@ -136,6 +136,9 @@ class TextView : public QAbstractScrollArea {
   // Where to end the decoded start of a long line: at or near `wanted`
   // bytes, before a byte where a character starts.
   std::size_t CutBefore(std::string_view bytes, std::size_t wanted) const;
+  // A line's bytes and its break's, read through the core's text.
+  std::string_view LineBytes(std::size_t line) const;
+  std::string_view LineBreakBytes(std::size_t line) const;
   QString DecodeLine(std::size_t line) const;
   void TextReplaced();
 
@@ -187,8 +190,7 @@ class TextView : public QAbstractScrollArea {
   TextPosition PositionOfOffset(qsizetype offset) const;
   const std::vector<qsizetype>& LineOffsets() const;
 
-  std::string bytes_;
-  textview::LineIndex lines_;
+  textview::BufferText text_;
   Decoder decoder_;
   bool doubleByte_ = false;
   // Caches, filled by const queries.
