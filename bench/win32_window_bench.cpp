@@ -85,7 +85,8 @@ void PaintBoth(TForm1& form) {
   GetClientRect(form.Memo2, &r);
   HDC screen = GetDC(form.Memo2);
   HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
+  HBITMAP bitmap =
+      CreateCompatibleBitmap(screen, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
   HGDIOBJ old = SelectObject(dc, bitmap);
   SendMessageW(form.Memo2, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
   SelectObject(dc, old);
@@ -195,7 +196,10 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   tcollection::Application app(GetModuleHandleW(nullptr));
   bool ok = true;
-  for (const auto& [cpp, h] : {std::pair<std::size_t, std::size_t>{1, 1}, {300, 100}, {10'000, 3'333}, {100'000, 33'333}}) {
+  for (const auto& [cpp, h] : {std::pair<std::size_t, std::size_t>{1, 1},
+                               {300, 100},
+                               {10'000, 3'333},
+                               {100'000, 33'333}}) {
     ok = ok && Run(app, dir, samples, cpp, h, keystrokes, 20'000);
   }
   fs::current_path(samples);

@@ -74,9 +74,9 @@ void TForm1::CreateControls() {
         control.kind == design::ControlKind::Memo
             ? CreateMemoView(parent, {r.left, r.top, r.left + r.width, r.top + r.height},
                              static_cast<int>(i + 1), true, WidenUtf8(DesignOf(parent)->caption))
-            : CreateWindowExW(exStyle, windowClass, caption.c_str(), style, r.left, r.top, r.width,
-                              r.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)),
-                              instance, nullptr);
+            : CreateWindowExW(
+                  exStyle, windowClass, caption.c_str(), style, r.left, r.top, r.width, r.height,
+                  parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), instance, nullptr);
     if (!created) throw std::runtime_error("Error creating window");
     controls_[i] = created;
     if (sheet) {

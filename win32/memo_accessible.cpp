@@ -1,10 +1,12 @@
 #include "memo_accessible.h"
 
 #include <windows.h>
-#include <objbase.h>
-#include <oleacc.h>
 
 #include <new>
+
+#include <objbase.h>
+
+#include <oleacc.h>
 #include <string>
 
 #include "memo_view_state.h"
@@ -65,8 +67,8 @@ class MemoAccessible final : public IAccessible {
     if (!parent) return E_POINTER;
     *parent = nullptr;
     if (!View()) return CO_E_OBJNOTCONNECTED;
-    return AccessibleObjectFromWindow(window_, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
-                                      reinterpret_cast<void**>(parent));
+    return AccessibleObjectFromWindow(window_, static_cast<DWORD>(OBJID_WINDOW),
+                                      __uuidof(IDispatch), reinterpret_cast<void**>(parent));
   }
   HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
     if (!count) return E_POINTER;
@@ -196,7 +198,8 @@ class MemoAccessible final : public IAccessible {
 LRESULT AccessibleResult(const MemoView& view, WPARAM wParam) {
   // The object crosses to the reader's process through COM, which the
   // window's thread joins on the first request (and leaves at exit).
-  static thread_local const bool joined = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  static thread_local const bool joined =
+      SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   if (!joined) return 0;
   auto* object = new (std::nothrow) MemoAccessible(view.Window());
   if (!object) return 0;

@@ -3,10 +3,11 @@
 #include "memo_view.h"
 
 #include <windows.h>
-#include <windowsx.h>
 
 #include <algorithm>
 #include <memory>
+
+#include <windowsx.h>
 
 #include "memo_accessible.h"
 #include "memo_view_state.h"
@@ -36,8 +37,7 @@ void RegisterMemoClass() {
 
 HWND CreateMemoView(HWND parent, const RECT& bounds, int id, bool visible, std::wstring name) {
   RegisterMemoClass();
-  const DWORD style =
-      WS_CHILD | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | (visible ? WS_VISIBLE : 0);
+  const DWORD style = WS_CHILD | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | (visible ? WS_VISIBLE : 0);
   HWND memo = CreateWindowExW(WS_EX_CLIENTEDGE, MemoView::ClassName, L"", style, bounds.left,
                               bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),

@@ -1,8 +1,9 @@
 // The memo view's keys, mouse and context menu, through the view's core.
 #include <windows.h>
-#include <windowsx.h>
 
 #include <string>
+
+#include <windowsx.h>
 
 #include "memo_view_state.h"
 #include "tcollection/textview/key_bindings.h"
@@ -134,8 +135,9 @@ void MemoView::ContextMenu(POINT screen) {
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING | (all || core_.Text().Size() == 0 ? MF_GRAYED : 0), EM_SETSEL,
               MenuWord(EM_SETSEL, L"Select &All").c_str());
-  const UINT chosen = static_cast<UINT>(TrackPopupMenu(
-      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, window_, nullptr));
+  const UINT chosen =
+      static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                       screen.x, screen.y, 0, window_, nullptr));
   DestroyMenu(menu);
   if (chosen == WM_COPY) Copy();
   if (chosen == EM_SETSEL) {

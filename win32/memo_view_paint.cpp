@@ -211,8 +211,8 @@ void MemoView::EnsureCursorVisible() {
   const Position cursor = core_.Cursor();
   const std::int64_t column = core_.ColumnOf(cursor);
   if (core_.NoteColumns(column)) UpdateScrollBars();
-  const std::int64_t top = textview::ScrolledToShow(top_, VisibleLines(),
-                                                    static_cast<std::int64_t>(cursor.line));
+  const std::int64_t top =
+      textview::ScrolledToShow(top_, VisibleLines(), static_cast<std::int64_t>(cursor.line));
   const std::int64_t x = LeftMargin + column * cellWidth_;
   const std::int64_t width = ClientSize(window_).cx;
   std::int64_t scrollX = scrollX_;
@@ -236,9 +236,9 @@ void MemoView::PaintOn(HDC dc, const RECT& area) {
   // The colours the parent gives a read-only edit, as it would for one.
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-  auto paper = reinterpret_cast<HBRUSH>(SendMessageW(
-      GetParent(window_), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-      reinterpret_cast<LPARAM>(window_)));
+  auto paper = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(window_), WM_CTLCOLORSTATIC,
+                                                     reinterpret_cast<WPARAM>(dc),
+                                                     reinterpret_cast<LPARAM>(window_)));
   if (!paper) paper = GetSysColorBrush(COLOR_WINDOW);
   const COLORREF ink = GetTextColor(dc);
   const COLORREF background = GetBkColor(dc);
@@ -311,8 +311,8 @@ void MemoView::PaintOn(HDC dc, const RECT& area) {
     int x = std::max(0, run.x);
     // A selected line break shows as one more selected cell.
     if (lineSelected && line < selTo.line && endColumn < lastColumn) {
-      const LONG end = ClampToInt(LeftMargin + (core_.Lines().End(line).column + 1) * cellWidth_ -
-                                  scrollX_);
+      const LONG end =
+          ClampToInt(LeftMargin + (core_.Lines().End(line).column + 1) * cellWidth_ - scrollX_);
       if (end > x) {
         SetBkColor(dc, selectedPaper);
         const RECT cell{std::max<LONG>(x, end - cellWidth_), y, end, y + lineHeight_};

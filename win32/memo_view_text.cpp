@@ -31,8 +31,8 @@ std::wstring MemoView::WideBetween(Position from, Position to) const {
     const Position start{line, line == from.line ? from.byte : 0};
     const Position end = line == to.line ? to : Position{line + 1, 0};
     const std::string bytes = core_.BytesBetween(start, end);
-    const std::size_t content = line == to.line ? bytes.size()
-                                                : bytes.size() - core_.Text().BreakLength(line);
+    const std::size_t content =
+        line == to.line ? bytes.size() : bytes.size() - core_.Text().BreakLength(line);
     wide += Widen(std::string_view(bytes).substr(0, content), codePage_);
     wide.append(bytes.begin() + static_cast<std::ptrdiff_t>(content), bytes.end());
   }

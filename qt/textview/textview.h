@@ -21,15 +21,14 @@
 
 #include "cell_metrics.h"
 #include "layout_cache.h"
+#include "line_layout.h"
 #include "tcollection/textview/buffer_text.h"
 #include "tcollection/textview/key_bindings.h"
 #include "tcollection/textview/motion.h"
-#include "line_layout.h"
-#include "text_position.h"
 #include "tcollection/textview/view_updates.h"
+#include "text_position.h"
 
 namespace tcollection {
-
 
 class TextView : public QAbstractScrollArea {
   Q_OBJECT

@@ -69,11 +69,10 @@ constexpr qsizetype WordReach = 4096;
 
 const KeyBinding* TextView::BindingFor(const QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers();
-  return textview::BindingFor(
-      KeyOf(event->key()),
-      {.shift = modifiers.testFlag(Qt::ShiftModifier),
-       .ctrl = modifiers.testFlag(Qt::ControlModifier),
-       .alt = modifiers.testFlag(Qt::AltModifier) || modifiers.testFlag(Qt::MetaModifier)});
+  return textview::BindingFor(KeyOf(event->key()), {.shift = modifiers.testFlag(Qt::ShiftModifier),
+                                                    .ctrl = modifiers.testFlag(Qt::ControlModifier),
+                                                    .alt = modifiers.testFlag(Qt::AltModifier) ||
+                                                           modifiers.testFlag(Qt::MetaModifier)});
 }
 
 bool TextView::event(QEvent* event) {
@@ -204,7 +203,7 @@ void TextView::EnsureCursorVisible() {
   if (updates_.Owes(ViewUpdates::Layout)) UpdateScrollBars();
   QScrollBar* vbar = verticalScrollBar();
   vbar->setValue(ClampToInt(textview::ScrolledToShow(vbar->value(), VisibleLineCount(),
-                                                      static_cast<qint64>(cursor_.line))));
+                                                     static_cast<qint64>(cursor_.line))));
   const qreal x =
       LeftMargin + static_cast<qreal>(layout->ColumnOf(cursor_.index)) * Metrics().CellWidth();
   const qreal scrollX = ScrollX();

@@ -27,7 +27,8 @@ std::uint64_t BufferText::LineStart(std::size_t line) const {
 std::string_view BufferText::Bytes(std::size_t line, std::size_t from, std::size_t count,
                                    std::string& /*scratch*/) const {
   const std::size_t start = index_.LineStart(line) + from;
-  const std::size_t end = line + 1 < index_.LineCount() ? index_.LineStart(line + 1) : bytes_.size();
+  const std::size_t end =
+      line + 1 < index_.LineCount() ? index_.LineStart(line + 1) : bytes_.size();
   if (start >= end) return {};
   return std::string_view(bytes_).substr(start, std::min(count, end - start));
 }

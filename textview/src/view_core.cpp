@@ -208,8 +208,8 @@ Position ViewCore::Target(Motion motion, std::int64_t page) const {
 }
 
 bool ViewCore::Move(Motion motion, bool extend, std::int64_t page) {
-  const std::int64_t column = IsVertical(motion) && preferredColumn_ < 0 ? ColumnOf(cursor_)
-                                                                          : preferredColumn_;
+  const std::int64_t column =
+      IsVertical(motion) && preferredColumn_ < 0 ? ColumnOf(cursor_) : preferredColumn_;
   const Position to = Target(motion, page);
   const bool changed = MoveCursor(to, extend);
   if (IsVertical(motion)) preferredColumn_ = column;

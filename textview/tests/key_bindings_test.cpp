@@ -36,23 +36,20 @@ TEST_P(KeyAnswered, DoesWhatAReadOnlyEditDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyAnswered,
-    testing::Values(Answered{Key::Escape, None, Command::Keep},
-                    Answered{Key::Escape, CtrlShift, Command::Keep},
-                    Answered{Key::Return, Alt, Command::Keep},
-                    Answered{Key::Enter, None, Command::Keep},
-                    Answered{Key::C, Ctrl, Command::Copy},
-                    Answered{Key::Insert, Ctrl, Command::Copy},
-                    Answered{Key::CopyKey, None, Command::Copy},
-                    Answered{Key::A, Ctrl, Command::SelectAll},
-                    Answered{Key::Right, None, Command::Move, Motion::NextChar, false},
-                    Answered{Key::Left, Shift, Command::Move, Motion::PreviousChar, true},
-                    Answered{Key::Right, CtrlShift, Command::Move, Motion::NextWord, true},
-                    Answered{Key::Left, Ctrl, Command::Move, Motion::PreviousWord, false},
-                    Answered{Key::Down, Shift, Command::Move, Motion::NextLine, true},
-                    Answered{Key::PageUp, None, Command::Move, Motion::PreviousPage, false},
-                    Answered{Key::End, None, Command::Move, Motion::LineEnd, false},
-                    Answered{Key::Home, CtrlShift, Command::Move, Motion::TextStart, true},
-                    Answered{Key::End, Ctrl, Command::Move, Motion::TextEnd, false}));
+    testing::Values(
+        Answered{Key::Escape, None, Command::Keep}, Answered{Key::Escape, CtrlShift, Command::Keep},
+        Answered{Key::Return, Alt, Command::Keep}, Answered{Key::Enter, None, Command::Keep},
+        Answered{Key::C, Ctrl, Command::Copy}, Answered{Key::Insert, Ctrl, Command::Copy},
+        Answered{Key::CopyKey, None, Command::Copy}, Answered{Key::A, Ctrl, Command::SelectAll},
+        Answered{Key::Right, None, Command::Move, Motion::NextChar, false},
+        Answered{Key::Left, Shift, Command::Move, Motion::PreviousChar, true},
+        Answered{Key::Right, CtrlShift, Command::Move, Motion::NextWord, true},
+        Answered{Key::Left, Ctrl, Command::Move, Motion::PreviousWord, false},
+        Answered{Key::Down, Shift, Command::Move, Motion::NextLine, true},
+        Answered{Key::PageUp, None, Command::Move, Motion::PreviousPage, false},
+        Answered{Key::End, None, Command::Move, Motion::LineEnd, false},
+        Answered{Key::Home, CtrlShift, Command::Move, Motion::TextStart, true},
+        Answered{Key::End, Ctrl, Command::Move, Motion::TextEnd, false}));
 
 struct LeftAlone {
   Key key;

@@ -40,7 +40,8 @@ std::vector<LinePoint> PlainPoints(std::string_view line, const Characters& char
   while (at.byte < line.size()) {
     points.push_back(at);
     const std::size_t size = characters.LengthAt(line, at.byte);
-    at.column += line[at.byte] == '\t' ? LineWalker::TabWidth - at.column % LineWalker::TabWidth : 1;
+    at.column +=
+        line[at.byte] == '\t' ? LineWalker::TabWidth - at.column % LineWalker::TabWidth : 1;
     at.byte += size;
   }
   points.push_back(at);

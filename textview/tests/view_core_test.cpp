@@ -54,25 +54,18 @@ TEST_P(ViewCoreMotion, MovesTheCaretAsAReadOnlyEditDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ViewCoreMotion,
-    testing::Values(Step{{0, 0}, Motion::NextChar, {0, 1}}, Step{{1, 1}, Motion::NextChar, {1, 3}},
-                    Step{{1, 3}, Motion::PreviousChar, {1, 1}},
-                    Step{{0, 13}, Motion::NextChar, {1, 0}},
-                    Step{{1, 0}, Motion::PreviousChar, {0, 13}},
-                    Step{{0, 0}, Motion::NextWord, {0, 4}},
-                    Step{{0, 4}, Motion::NextWord, {0, 10}},
-                    Step{{0, 10}, Motion::NextWord, {0, 12}},
-                    Step{{0, 12}, Motion::PreviousWord, {0, 10}},
-                    Step{{0, 10}, Motion::PreviousWord, {0, 4}},
-                    Step{{1, 1}, Motion::NextWord, {1, 6}},
-                    // Column 9 of line 0 is under "é" ends: tab 0-7, é 8, é 9.
-                    Step{{0, 9}, Motion::NextLine, {1, 3}},
-                    Step{{1, 5}, Motion::PreviousLine, {0, 10}},
-                    Step{{0, 3}, Motion::NextPage, {2, 0}},
-                    Step{{3, 4}, Motion::PreviousPage, {1, 0}},
-                    Step{{1, 3}, Motion::LineEnd, {1, 7}},
-                    Step{{1, 3}, Motion::LineStart, {1, 0}},
-                    Step{{2, 0}, Motion::TextEnd, {4, 0}},
-                    Step{{2, 0}, Motion::TextStart, {0, 0}}));
+    testing::Values(
+        Step{{0, 0}, Motion::NextChar, {0, 1}}, Step{{1, 1}, Motion::NextChar, {1, 3}},
+        Step{{1, 3}, Motion::PreviousChar, {1, 1}}, Step{{0, 13}, Motion::NextChar, {1, 0}},
+        Step{{1, 0}, Motion::PreviousChar, {0, 13}}, Step{{0, 0}, Motion::NextWord, {0, 4}},
+        Step{{0, 4}, Motion::NextWord, {0, 10}}, Step{{0, 10}, Motion::NextWord, {0, 12}},
+        Step{{0, 12}, Motion::PreviousWord, {0, 10}}, Step{{0, 10}, Motion::PreviousWord, {0, 4}},
+        Step{{1, 1}, Motion::NextWord, {1, 6}},
+        // Column 9 of line 0 is under "é" ends: tab 0-7, é 8, é 9.
+        Step{{0, 9}, Motion::NextLine, {1, 3}}, Step{{1, 5}, Motion::PreviousLine, {0, 10}},
+        Step{{0, 3}, Motion::NextPage, {2, 0}}, Step{{3, 4}, Motion::PreviousPage, {1, 0}},
+        Step{{1, 3}, Motion::LineEnd, {1, 7}}, Step{{1, 3}, Motion::LineStart, {1, 0}},
+        Step{{2, 0}, Motion::TextEnd, {4, 0}}, Step{{2, 0}, Motion::TextStart, {0, 0}}));
 
 TEST(ViewCore, UpAndDownKeepTheColumnTheyStartedFrom) {
   ViewCore view;

@@ -19,12 +19,12 @@
 #include <windows.h>
 // commctrl.h needs windows.h before it.
 #include <commctrl.h>
-#include <oleacc.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <oleacc.h>
 #include <string>
 #include <vector>
 
@@ -222,9 +222,9 @@ int Accessible(const char* name) {
   }
   CoInitialize(nullptr);
   IAccessible* object = nullptr;
-  const HRESULT found = AccessibleObjectFromWindow(
-      Control(form, id), static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-      reinterpret_cast<void**>(&object));
+  const HRESULT found =
+      AccessibleObjectFromWindow(Control(form, id), static_cast<DWORD>(OBJID_CLIENT),
+                                 __uuidof(IAccessible), reinterpret_cast<void**>(&object));
   if (FAILED(found) || !object) {
     std::fprintf(stderr, "probe: %s has no accessible object (0x%08lx)\n", name,
                  static_cast<unsigned long>(found));
@@ -295,7 +295,9 @@ int main(int argc, char** argv) {
     Sleep(INFINITE);
     return 0;
   }
-  std::fputs("usage: probe clipboard | windows | form | text NAME | accessible NAME | box | restore | hold\n",
-             stderr);
+  std::fputs(
+      "usage: probe clipboard | windows | form | text NAME | accessible NAME | box | restore | "
+      "hold\n",
+      stderr);
   return 2;
 }

@@ -1,10 +1,12 @@
 #include "memo_view.h"
 
 #include <windows.h>
-#include <objbase.h>
-#include <oleacc.h>
 
 #include <cstring>
+
+#include <objbase.h>
+
+#include <oleacc.h>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -30,14 +32,13 @@ class MemoViewTest : public testing::Test {
   std::wstring Text() const {
     std::wstring text(static_cast<std::size_t>(SendMessageW(memo_, WM_GETTEXTLENGTH, 0, 0)) + 1,
                       L'\0');
-    text.resize(static_cast<std::size_t>(SendMessageW(
-        memo_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(memo_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
     return text;
   }
   std::pair<DWORD, DWORD> Selection() const {
     DWORD from = 0, to = 0;
-    SendMessageW(memo_, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
-                 reinterpret_cast<LPARAM>(&to));
+    SendMessageW(memo_, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     return {from, to};
   }
 

@@ -20,13 +20,12 @@ inline std::int64_t VerticalRange(std::int64_t lines, std::int64_t visible) {
 // Wider than a scroll bar counts in pixels, it counts in steps of this many
 // pixels, so that the end of the widest line is still reached.
 inline int ScrollUnit(double overhang) {
-  return std::max(1, static_cast<int>(std::ceil(std::max(0.0, overhang) /
-                                                static_cast<double>(MaxScrollRange))));
+  return std::max(1, static_cast<int>(
+                         std::ceil(std::max(0.0, overhang) / static_cast<double>(MaxScrollRange))));
 }
 
 // The first of `visible` items, moved as little as needed to show `target`.
-inline std::int64_t ScrolledToShow(std::int64_t first, std::int64_t visible,
-                                   std::int64_t target) {
+inline std::int64_t ScrolledToShow(std::int64_t first, std::int64_t visible, std::int64_t target) {
   if (target < first) return target;
   if (target >= first + visible) return target - std::max<std::int64_t>(visible, 1) + 1;
   return first;
