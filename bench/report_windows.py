@@ -12,9 +12,8 @@ import shutil
 import statistics
 import subprocess
 import sys
-import time
 
-from report import median_ms, parse_fields, print_table, qt_env, time_process
+from report import median_ms, parse_fields, print_table, qt_env, start_process, time_process
 
 
 def window_lines(argv, env, cwd=None):
@@ -60,21 +59,24 @@ def keystroke_rows(args, keys):
                      f"{w / lx:.1f} x Linux ({w:.2f} vs {lx:.2f} ms)", "<= 2 x Linux",
                      w <= 2 * lx))
     # A burst costs what the edit box takes for its keys (the one-line
-    # templates' burst) and at most two regenerations, each no dearer than a
-    # keystroke at the longer name.
+    # templates' burst) and two regenerations, each at most a keystroke at
+    # the burst's longer name.
     floor = median(windows, "burst", 1, "idle_ms")
     for lines, label in KEYSTROKE_SIZES:
         idle = median(windows, "burst", lines, "idle_ms")
-        key = median(windows, "keystroke", lines, "median_ms")
+        key = median(windows, "burst", lines, "long_key_ms")
         goal = floor + 2 * key
         rows.append((f"50 keys with no delay, {label} lines, until idle and painted, under Wine",
-                     f"{idle:.1f} ms (1-line burst {floor:.1f} ms, keystroke {key:.2f} ms)",
+                     f"{idle:.1f} ms (1-line burst {floor:.1f} ms, keystroke at the longer "
+                     f"name {key:.2f} ms)",
                      f"<= 1-line burst + 2 keystrokes ({goal:.1f} ms)", idle <= goal))
     return rows
 
 
 def startup_rows(args, runs):
-    """The window shown on a 50 MB template of short lines: whole processes."""
+    """The window shown on a 50 MB template of short lines, from each process's start to the
+    first paint: the Linux window from its launch, the Windows one from its creation as Windows
+    records it."""
     folder = os.path.join(args.tmp, "startup-50mb")
     os.makedirs(folder, exist_ok=True)
     for name in ("CPP.txt", "H.txt"):
@@ -85,31 +87,27 @@ def startup_rows(args, runs):
                 f.write(sample * (50 * 1024 * 1024 // len(sample) + 1))
             else:
                 f.write(sample)
-    linux = [os.path.join(args.linux_bin, "startup_window")]
+    linux = os.path.join(args.linux_bin, "startup_window")
     windows = [args.wine, os.path.join(args.windows_bin, "win32_window_bench.exe"), "--startup"]
-    start = [args.wine, os.path.join(args.windows_bin, "tcollection-gen.exe"), "--version"]
-    sides = {"linux": (linux, qt_env(args.tmp)), "windows": (windows, dict(os.environ)),
-             "start": (start, dict(os.environ))}
 
-    def timed(side):
-        argv, env = sides[side]
-        begin = time.perf_counter()
-        subprocess.run(argv, cwd=folder, env=env, check=True, capture_output=True, timeout=600)
-        return time.perf_counter() - begin
+    def windows_startup():
+        out = subprocess.run(windows, cwd=folder, check=True, capture_output=True, text=True,
+                             timeout=600).stdout
+        return float(parse_fields(out)["startup_ms"])
 
-    timed("linux")  # warm the page cache and the binaries
-    timed("windows")
-    times = {side: [] for side in sides}
+    def linux_startup():
+        return start_process(linux, folder, qt_env(args.tmp))[0]
+
+    linux_startup()  # warm the page cache and the binaries
+    windows_startup()
+    times = {"linux": [], "windows": []}
     for i in range(runs):
-        for side in ["linux", "windows"][::1 if i % 2 else -1] + ["start"]:
-            times[side].append(timed(side))
+        for side in ["linux", "windows"][::1 if i % 2 else -1]:
+            times[side].append(linux_startup() if side == "linux" else windows_startup())
     shutil.rmtree(folder)
-    ratio = statistics.median(times["windows"]) / statistics.median(times["linux"])
-    return [("window shown and painted, 50 MB template of short lines, whole process (Wine vs Linux)",
-             f"{ratio:.2f} x Linux ({median_ms(times['windows']):.0f} vs "
-             f"{median_ms(times['linux']):.0f} ms; Wine's start alone "
-             f"{median_ms(times['start']):.0f} ms)",
-             "<= 2 x Linux", ratio <= 2)]
+    w, lx = statistics.median(times["windows"]), statistics.median(times["linux"])
+    return [("start-up to the painted window, 50 MB template of short lines (Wine vs Linux)",
+             f"{w / lx:.2f} x Linux ({w:.0f} vs {lx:.0f} ms)", "<= 2 x Linux", w <= 2 * lx)]
 
 
 def generator_rows(args, runs):

@@ -5,7 +5,7 @@
 // painted it, with templates of growing size; then a burst of keys with no
 // delay, timed until the window is idle and painted. Prints per size:
 //   keystroke cpp_lines=… h_lines=… median_ms=… min_ms=… max_ms=… n=…
-//   burst cpp_lines=… h_lines=… keys=… post_ms=… idle_ms=…
+//   burst cpp_lines=… h_lines=… keys=… post_ms=… idle_ms=… long_key_ms=…
 //
 // A keystroke alternates the name between "TMyItem" and "TMyItemX": the
 // character X, then Backspace, sent to Edit1 as the edit control receives a
@@ -15,11 +15,12 @@
 // Memo2 drawn into a bitmap (WM_PRINTCLIENT), as it would be when its tab
 // comes to the front. Afterwards, untimed, both memos' texts are checked
 // for the new name. A burst posts its keys at once (post_ms) and runs the
-// loop until nothing is left, both memos painted as after a keystroke.
+// loop until nothing is left, both memos painted as after a keystroke;
+// long_key_ms is a keystroke at the burst's longer name.
 //
 //   win32_window_bench --startup
 // Builds and shows the window on the templates of the current folder,
-// paints it and exits: a start-up timed from outside, as a whole process.
+// paints it, prints "startup_ms=…" (from the process's creation) and exits.
 #include <windows.h>
 
 #include <algorithm>
@@ -158,8 +159,18 @@ bool Run(tcollection::Application& app, const fs::path& dir, const fs::path& sam
     std::fprintf(stderr, "window_bench: the memos do not hold the name after the burst\n");
     return false;
   }
-  std::printf("burst cpp_lines=%zu h_lines=%zu keys=%d post_ms=%.3f idle_ms=%.3f\n", cppLines,
-              hLines, BurstKeys, post, idle);
+  // What one regeneration costs at the burst's longer name: a keystroke there.
+  std::vector<double> longer;
+  for (int i = 0; i < 9; ++i) {
+    const auto key = Clock::now();
+    SendMessageW(form.Edit1, WM_CHAR, i % 2 == 0 ? L'X' : VK_BACK, 1);
+    Settle(form);
+    PaintBoth(form);
+    longer.push_back(MsSince(key));
+  }
+  std::printf(
+      "burst cpp_lines=%zu h_lines=%zu keys=%d post_ms=%.3f idle_ms=%.3f long_key_ms=%.3f\n",
+      cppLines, hLines, BurstKeys, post, idle, Median(longer));
   std::fflush(stdout);
   return true;
 }
@@ -171,7 +182,19 @@ int StartUp(tcollection::Application& app) {
   UpdateWindow(form.Handle());
   Settle(form);
   PaintBoth(form);
-  return GetWindowTextLengthW(form.Memo1) > 0 ? 0 : 1;
+  // From the process's creation, as Windows records it, to the paint: the
+  // freeing of a large text at exit is no part of a start-up.
+  FILETIME created, exited, kernel, user, now;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  GetSystemTimePreciseAsFileTime(&now);
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  std::printf("startup_ms=%.3f\n", static_cast<double>(ticks(now) - ticks(created)) / 1e4);
+  std::fflush(stdout);
+  // Read as a line count: the whole text as wide text would cost more
+  // than the start-up.
+  return SendMessageW(form.Memo1, EM_GETLINECOUNT, 0, 0) > 1 ? 0 : 1;
 }
 
 }  // namespace

@@ -28,16 +28,9 @@ LeadByteSet TForm1::UseEncoding(int memo, form::TextEncoding encoding) {
 }
 
 void TForm1::FillMemo(int index, const std::function<void(std::string&)>& fill) {
-  HWND memo = MemoFor(index);
-  std::string bytes;
-  try {
-    fill(bytes);
-  } catch (...) {
-    SetMemoText(memo, {});
-    throw;
-  }
-  // A new text keeps the place the user scrolled to.
-  SetMemoText(memo, std::move(bytes));
+  // Rendered into the memo's own storage, reusing it; a new text keeps the
+  // place the user scrolled to, and a failed one leaves the memo empty.
+  FillMemoText(MemoFor(index), fill);
 }
 
 void TForm1::SelectAll(int index) { SelectAllMemo(MemoFor(index)); }

@@ -55,6 +55,10 @@ bool SetMemoText(HWND memo, std::string bytes) {
   return view && view->SetText(std::move(bytes));
 }
 
+void FillMemoText(HWND memo, const std::function<void(std::string& bytes)>& fill) {
+  if (MemoView* view = MemoView::Of(memo)) view->Fill(fill);
+}
+
 std::string_view MemoText(HWND memo) {
   const MemoView* view = MemoView::Of(memo);
   return view ? view->Core().Bytes() : std::string_view();
@@ -109,6 +113,17 @@ bool MemoView::SetText(std::string bytes) {
   Changed();
   NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
   return true;
+}
+
+void MemoView::Fill(const std::function<void(std::string& bytes)>& fill) {
+  try {
+    core_.FillText(fill);
+  } catch (...) {
+    Changed();
+    throw;
+  }
+  Changed();
+  NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void MemoView::Changed() {

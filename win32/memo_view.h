@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ void SetMemoEncoding(HWND memo, unsigned codePage, const LeadByteSet& leadBytes)
 // Shows `bytes`, keeping the place scrolled to; false when the memo held
 // exactly those bytes, which changes nothing.
 bool SetMemoText(HWND memo, std::string bytes);
+// Lets `fill` write the text over the old one in the memo's own storage, so
+// that no second copy is made and the old capacity is reused. If `fill`
+// throws, the memo is left empty.
+void FillMemoText(HWND memo, const std::function<void(std::string& bytes)>& fill);
 std::string_view MemoText(HWND memo);
 void SelectAllMemo(HWND memo);
 // Puts the selection on the clipboard as CF_UNICODETEXT and CF_TEXT. With

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tcollection/textview/view_core.h"
@@ -35,6 +36,7 @@ class MemoView {
   unsigned CodePage() const { return codePage_; }
   void SetEncoding(unsigned codePage, const LeadByteSet& leadBytes);
   bool SetText(std::string bytes);
+  void Fill(const std::function<void(std::string& bytes)>& fill);
   const std::wstring& Name() const { return name_; }
   void SetName(std::wstring name) { name_ = std::move(name); }
   bool Copy() const;
