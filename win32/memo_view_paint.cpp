@@ -292,8 +292,7 @@ void MemoView::PaintOn(HDC dc, const RECT& area) {
             run.text.append(static_cast<std::size_t>(cells), L' ');
             run.advances.insert(run.advances.end(), static_cast<std::size_t>(cells), cellWidth_);
           } else {
-            const std::wstring wide =
-                bytes.size() == 1 && byte < 0x80 ? std::wstring(1, byte) : Widen(bytes, codePage_);
+            const std::wstring wide = WidenCharacter(bytes, codePage_);
             run.text += wide;
             run.advances.push_back(width);
             run.advances.insert(run.advances.end(), wide.empty() ? 0 : wide.size() - 1, 0);
