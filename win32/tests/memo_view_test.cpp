@@ -77,6 +77,34 @@ TEST_F(MemoViewTest, SelectionsCountInUtf16UnitsAsAnEditsDo) {
   }
 }
 
+TEST_F(MemoViewTest, ANewTextKeepsThePlaceScrolledTo) {
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  SetMemoText(memo_, lines);
+  SendMessageW(memo_, EM_LINESCROLL, 0, 120);
+  EXPECT_EQ(SendMessageW(memo_, EM_GETFIRSTVISIBLELINE, 0, 0), 120);
+  SetMemoText(memo_, lines + "one more\r\n");
+  EXPECT_EQ(SendMessageW(memo_, EM_GETFIRSTVISIBLELINE, 0, 0), 120) << "typing keeps the place";
+  SetMemoText(memo_, "short\r\n");
+  EXPECT_EQ(SendMessageW(memo_, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "as far as the text reaches";
+}
+
+TEST_F(MemoViewTest, ADoubleByteTextIsSelectedByWholeCharacters) {
+  constexpr unsigned ShiftJis = 932;
+  SetMemoEncoding(memo_, ShiftJis, LeadBytesOf(ShiftJis));
+  // "ア" (0x83 0x41), then "\\" and "A": the trail byte 0x41 is no "A".
+  SetMemoText(memo_,
+              "\x83\x41\x5C"
+              "A");
+  EXPECT_EQ(Text(), Widen("\x83\x41\x5C"
+                          "A",
+                          ShiftJis));
+  SendMessageW(memo_, EM_SETSEL, 0, 1);
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{0}, DWORD{1}));
+  SendMessageW(memo_, EM_SETSEL, 1, 3);
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{1}, DWORD{3}));
+}
+
 TEST_F(MemoViewTest, CopiesTheSelectionAndLeavesTheClipboardWhenNothingIsSelected) {
   ASSERT_TRUE(OpenClipboard(parent_));
   EmptyClipboard();
