@@ -8,6 +8,8 @@
 
 #include <oleacc.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,41 @@ TEST_F(MemoViewTest, SelectionsCountInUtf16UnitsAsAnEditsDo) {
     EXPECT_EQ(Selection(), std::make_pair(c.wantFrom, c.wantTo)) << c.from << "," << c.to;
   }
 }
+
+// Keys as the message loop delivers them, with Shift and Ctrl held in the
+// thread's keyboard state, where the memo reads them.
+struct Keys {
+  std::vector<std::pair<WPARAM, int>> presses;  // key, 1 Shift | 2 Ctrl
+  DWORD from, to;
+};
+
+class MemoViewKeys : public MemoViewTest, public testing::WithParamInterface<Keys> {
+ protected:
+  void Press(WPARAM key, int modifiers) {
+    BYTE state[256] = {};
+    if (modifiers & 1) state[VK_SHIFT] = 0x80;
+    if (modifiers & 2) state[VK_CONTROL] = 0x80;
+    SetKeyboardState(state);
+    SendMessageW(memo_, WM_KEYDOWN, key, 1);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+  }
+};
+
+TEST_P(MemoViewKeys, MoveAndSelectAsAnEditsDo) {
+  SetMemoText(memo_, "int a;\r\n\tb\xC3\xA9 = c;\r\nend");
+  for (const auto& [key, modifiers] : GetParam().presses) Press(key, modifiers);
+  EXPECT_EQ(Selection(), std::make_pair(GetParam().from, GetParam().to));
+}
+
+// 0 "int a;" 6 CR LF 8 TAB 9 b 10 é 11 " = c;" 16 CR LF 18 "end" 21
+INSTANTIATE_TEST_SUITE_P(
+    Table, MemoViewKeys,
+    testing::Values(Keys{{{VK_END, 1}}, 0, 6}, Keys{{{VK_DOWN, 0}, {VK_END, 1}}, 8, 16},
+                    Keys{{{VK_END, 2}, {VK_HOME, 3}}, 0, 21},
+                    Keys{{{VK_DOWN, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 1}}, 10, 11},
+                    Keys{{{VK_RIGHT, 2}, {VK_RIGHT, 3}}, 4, 5}, Keys{{{'A', 2}}, 0, 21},
+                    Keys{{{'A', 2}, {VK_LEFT, 0}}, 20, 20}, Keys{{{VK_NEXT, 1}}, 0, 18}));
 
 TEST_F(MemoViewTest, ANewTextKeepsThePlaceScrolledTo) {
   std::string lines;
