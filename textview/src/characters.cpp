@@ -51,12 +51,6 @@ std::size_t Characters::LengthAt(std::string_view bytes, std::size_t at) const {
   return length;
 }
 
-bool Characters::CertainStart(std::string_view bytes, std::size_t at) const {
-  if (at == 0 || kind_ == Kind::SingleByte) return true;
-  // After a byte below 0x40, which is a character of its own in every set.
-  return static_cast<unsigned char>(bytes[at - 1]) < 0x40;
-}
-
 int Characters::WordClass(std::string_view bytes, std::size_t at) {
   const auto byte = static_cast<unsigned char>(bytes[at]);
   if (byte == ' ' || byte == '\t' || byte == '\f' || byte == '\v') return 0;

@@ -22,14 +22,11 @@ class Characters {
   // byte below 0x40 always stands alone.
   static Characters DoubleByte(const LeadByteSet& leadBytes);
 
-  bool IsDoubleByte() const { return kind_ == Kind::DoubleByte; }
-
-  // The bytes of the character that starts at `at` (< bytes.size()).
+  // The bytes of the character that starts at `at` (< bytes.size()). Where
+  // characters start is found by walking from the line's start (or a point
+  // taken on an earlier walk): a trail byte alone cannot tell.
   std::size_t LengthAt(std::string_view bytes, std::size_t at) const;
-  // How far back from a character's start one must go to be sure of
-  // landing on the start of a character: the most one may take, or, for a
-  // double-byte set, a search for a byte below 0x40.
-  bool CertainStart(std::string_view bytes, std::size_t at) const;
+  // The most bytes LengthAt gives.
   static constexpr std::size_t LongestCharacter = 4;
 
   // 0 blanks, 1 word characters (letters, digits, '_' and anything beyond
