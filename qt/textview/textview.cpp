@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 
 #include "tcollection/textview/int_clamp.h"
+#include "tcollection/textview/long_lines.h"
 #include "tcollection/textview/scroll_arithmetic.h"
 #include "textview_accessible.h"
 
@@ -175,21 +176,7 @@ TextView::LayoutPtr TextView::LayoutOf(std::size_t line, Reach reach) const {
 }
 
 std::size_t TextView::CutBefore(std::string_view bytes, std::size_t wanted) const {
-  if (wanted >= bytes.size()) return bytes.size();
-  const auto starts = [&](std::size_t at) {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    return doubleByte_ ? byte < 0x40 : (byte < 0x80 || byte >= 0xC0);
-  };
-  // Looked for near `wanted`, back and then forward; a line with no such
-  // byte for that long is laid out whole.
-  constexpr std::size_t Search = std::size_t{64} << 10;
-  for (std::size_t at = wanted; at > 0 && wanted - at < Search; --at) {
-    if (starts(at)) return at;
-  }
-  for (std::size_t at = wanted; at < bytes.size() && at - wanted < Search; ++at) {
-    if (starts(at)) return at;
-  }
-  return bytes.size();
+  return textview::CutBefore(bytes, wanted, doubleByte_);
 }
 
 void TextView::NoteWidth(const LineLayout& layout, bool whilePainting) {

@@ -24,6 +24,7 @@
 #include "line_layout.h"
 #include "tcollection/textview/buffer_text.h"
 #include "tcollection/textview/key_bindings.h"
+#include "tcollection/textview/long_lines.h"
 #include "tcollection/textview/motion.h"
 #include "tcollection/textview/view_updates.h"
 #include "text_position.h"
@@ -50,7 +51,7 @@ class TextView : public QAbstractScrollArea {
   // 0x40, which no trail byte is, for a double-byte set.
   void SetDecoder(Decoder decoder, bool doubleByte = false);
   // Lines longer than this are decoded and laid out only as far as needed.
-  static constexpr std::size_t LongLineBytes = std::size_t{1} << 20;
+  static constexpr std::size_t LongLineBytes = textview::LongLineBytes;
 
   // Lines end at CR LF (or a lone LF or CR). Setting the text it already
   // holds changes nothing (texts of different sizes are told apart without

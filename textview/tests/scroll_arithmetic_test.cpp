@@ -27,9 +27,9 @@ TEST(ScrollArithmetic, ShowingATargetMovesAsLittleAsItCan) {
   struct Case {
     std::int64_t first, visible, target, want;
   };
-  for (const Case& c : {Case{10, 5, 12, 10}, Case{10, 5, 9, 9}, Case{10, 5, 15, 11},
-                        Case{10, 5, 14, 10}, Case{10, 0, 20, 20}, Case{0, 5, std::int64_t{1} << 40,
-                                                                        (std::int64_t{1} << 40) - 4}}) {
+  for (const Case& c :
+       {Case{10, 5, 12, 10}, Case{10, 5, 9, 9}, Case{10, 5, 15, 11}, Case{10, 5, 14, 10},
+        Case{10, 0, 20, 20}, Case{0, 5, std::int64_t{1} << 40, (std::int64_t{1} << 40) - 4}}) {
     EXPECT_EQ(ScrolledToShow(c.first, c.visible, c.target), c.want)
         << c.first << " " << c.visible << " " << c.target;
   }
