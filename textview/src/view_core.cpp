@@ -19,13 +19,16 @@ void ViewCore::SetCharacters(Characters characters) {
 }
 
 bool ViewCore::SetText(std::string bytes) {
-  if (bytes.size() == buffer_.Size() && bytes == buffer_.View()) return false;
+  const bool held = text_ == &buffer_;
+  if (held && bytes.size() == buffer_.Size() && bytes == buffer_.View()) return false;
+  UseSource(buffer_);
   buffer_.Assign(std::move(bytes));
   TextReplaced();
   return true;
 }
 
 void ViewCore::FillText(const std::function<void(std::string& bytes)>& fill) {
+  UseSource(buffer_);
   try {
     buffer_.Fill(fill);
   } catch (...) {
@@ -33,6 +36,18 @@ void ViewCore::FillText(const std::function<void(std::string& bytes)>& fill) {
     throw;
   }
   TextReplaced();
+}
+
+void ViewCore::ShowSource(const TextSource& source) {
+  UseSource(source);
+  // The buffer's storage is not needed while another source stands in.
+  if (&source != &buffer_) buffer_.Assign({});
+  TextReplaced();
+}
+
+void ViewCore::UseSource(const TextSource& source) {
+  text_ = &source;
+  walker_.SetText(source);
 }
 
 void ViewCore::TextReplaced() {
@@ -45,8 +60,8 @@ void ViewCore::TextReplaced() {
 void ViewCore::MeasureWidest() {
   std::int64_t widest = 0;
   std::size_t budget = MeasuredCandidateBytes;
-  for (std::size_t line : buffer_.LongestLines()) {
-    const std::size_t bytes = buffer_.LineLength(line);
+  for (std::size_t line : text_->LongestLines()) {
+    const std::size_t bytes = text_->LineLength(line);
     if (bytes <= budget) {
       budget -= bytes;
       widest = std::max(widest, walker_.End(line).column);
@@ -64,12 +79,12 @@ bool ViewCore::NoteColumns(std::int64_t columns) {
 }
 
 Position ViewCore::EndPosition() const {
-  const std::size_t last = buffer_.LineCount() - 1;
-  return {last, buffer_.LineLength(last)};
+  const std::size_t last = text_->LineCount() - 1;
+  return {last, text_->LineLength(last)};
 }
 
 Position ViewCore::Clamped(Position position) const {
-  if (position.line >= buffer_.LineCount()) return EndPosition();
+  if (position.line >= text_->LineCount()) return EndPosition();
   if (position.byte == 0) return position;
   return {position.line, walker_.Floor(position.line, position.byte).byte};
 }
@@ -87,15 +102,15 @@ std::string ViewCore::BytesBetween(Position from, Position to) const {
   if (to < from) std::swap(from, to);
   from = Clamped(from);
   to = Clamped(to);
-  const std::uint64_t start = buffer_.LineStart(from.line) + from.byte;
-  const std::uint64_t end = buffer_.LineStart(to.line) + to.byte;
+  const std::uint64_t start = text_->LineStart(from.line) + from.byte;
+  const std::uint64_t end = text_->LineStart(to.line) + to.byte;
   std::string result;
   result.reserve(static_cast<std::size_t>(end - start));
   for (std::size_t line = from.line; line <= to.line; ++line) {
     const std::size_t first = line == from.line ? from.byte : 0;
     const std::size_t last =
-        line == to.line ? to.byte : buffer_.LineLength(line) + buffer_.BreakLength(line);
-    result += buffer_.Bytes(line, first, last - first, scratch_);
+        line == to.line ? to.byte : text_->LineLength(line) + text_->BreakLength(line);
+    result += text_->Bytes(line, first, last - first, scratch_);
   }
   return result;
 }
@@ -105,10 +120,10 @@ std::int64_t ViewCore::ColumnOf(Position position) const {
 }
 
 Position ViewCore::NearColumn(std::size_t line, double column) const {
-  line = std::min(line, buffer_.LineCount() - 1);
+  line = std::min(line, text_->LineCount() - 1);
   if (column <= 0) return {line, 0};
   const LinePoint at = walker_.AtColumn(line, static_cast<std::int64_t>(std::floor(column)));
-  if (at.byte >= buffer_.LineLength(line)) return {line, at.byte};
+  if (at.byte >= text_->LineLength(line)) return {line, at.byte};
   // Past the middle of a character the place after it is nearer.
   const LinePoint next = walker_.Floor(line, walker_.Next(line, at.byte));
   const double cells = static_cast<double>(next.column - at.column);
@@ -116,13 +131,13 @@ Position ViewCore::NearColumn(std::size_t line, double column) const {
 }
 
 int ViewCore::ClassAt(std::size_t line, std::size_t byte) const {
-  return Characters::WordClass(buffer_.Bytes(line, byte, 1, scratch_), 0);
+  return Characters::WordClass(text_->Bytes(line, byte, 1, scratch_), 0);
 }
 
 Position ViewCore::Forward(Position from, bool byWord) const {
-  const std::size_t length = buffer_.LineLength(from.line);
+  const std::size_t length = text_->LineLength(from.line);
   if (from.byte >= length) {
-    if (from.line + 1 < buffer_.LineCount()) return {from.line + 1, 0};
+    if (from.line + 1 < text_->LineCount()) return {from.line + 1, 0};
     return from;
   }
   if (!byWord) return {from.line, walker_.Next(from.line, from.byte)};
@@ -136,7 +151,7 @@ Position ViewCore::Forward(Position from, bool byWord) const {
 
 Position ViewCore::Backward(Position from, bool byWord) const {
   if (from.byte == 0) {
-    if (from.line > 0) return {from.line - 1, buffer_.LineLength(from.line - 1)};
+    if (from.line > 0) return {from.line - 1, text_->LineLength(from.line - 1)};
     return from;
   }
   std::size_t at = walker_.Previous(from.line, from.byte);
@@ -155,7 +170,7 @@ Position ViewCore::Backward(Position from, bool byWord) const {
 std::pair<Position, Position> ViewCore::WordAround(Position position) const {
   position = Clamped(position);
   const std::size_t line = position.line;
-  const std::size_t length = buffer_.LineLength(line);
+  const std::size_t length = text_->LineLength(line);
   if (length == 0) return {position, position};
   std::size_t at = position.byte < length ? position.byte : walker_.Previous(line, length);
   const int run = ClassAt(line, at);
@@ -172,7 +187,7 @@ std::pair<Position, Position> ViewCore::WordAround(Position position) const {
 
 Position ViewCore::Target(Motion motion, std::int64_t page) const {
   const auto linesAway = [&](std::int64_t delta) {
-    const auto last = static_cast<std::int64_t>(buffer_.LineCount()) - 1;
+    const auto last = static_cast<std::int64_t>(text_->LineCount()) - 1;
     const auto line = static_cast<std::size_t>(
         std::clamp<std::int64_t>(static_cast<std::int64_t>(cursor_.line) + delta, 0, last));
     const std::int64_t column = preferredColumn_ >= 0 ? preferredColumn_ : ColumnOf(cursor_);
@@ -198,7 +213,7 @@ Position ViewCore::Target(Motion motion, std::int64_t page) const {
     case Motion::LineStart:
       return {cursor_.line, 0};
     case Motion::LineEnd:
-      return {cursor_.line, buffer_.LineLength(cursor_.line)};
+      return {cursor_.line, text_->LineLength(cursor_.line)};
     case Motion::TextStart:
       return {};
     case Motion::TextEnd:

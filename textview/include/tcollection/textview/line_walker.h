@@ -33,6 +33,10 @@ class LineWalker {
 
   // After the text or the characters changed.
   void Clear() { checkpoints_.clear(); }
+  void SetText(const TextSource& text) {
+    text_ = &text;
+    Clear();
+  }
 
   // The start of the character holding `byte` (the line's end past it).
   LinePoint Floor(std::size_t line, std::size_t byte) const;

@@ -44,7 +44,14 @@ class ViewCore {
   bool SetText(std::string bytes);
   // Lets `fill` write the new text over the old; see BufferText::Fill.
   void FillText(const std::function<void(std::string& bytes)>& fill);
-  const TextSource& Text() const { return buffer_; }
+  // Shows a text that another object answers for (a rendered-text model),
+  // until the next SetText or FillText. The source must outlive that; after
+  // it changes, call TextChanged. A source equal to the text held changes
+  // nothing the user sees but the selection.
+  void ShowSource(const TextSource& source);
+  void TextChanged() { TextReplaced(); }
+  const TextSource& Text() const { return *text_; }
+  // The bytes held; empty while another source stands in.
   std::string_view Bytes() const { return buffer_.View(); }
   const LineWalker& Lines() const { return walker_; }
 
@@ -80,6 +87,7 @@ class ViewCore {
   bool NoteColumns(std::int64_t columns);
 
  private:
+  void UseSource(const TextSource& source);
   void TextReplaced();
   void MeasureWidest();
   Position Forward(Position from, bool byWord) const;
@@ -87,6 +95,7 @@ class ViewCore {
   int ClassAt(std::size_t line, std::size_t byte) const;
 
   BufferText buffer_;
+  const TextSource* text_ = &buffer_;
   Characters characters_ = Characters::Utf8();
   LineWalker walker_{buffer_, characters_};
   Position anchor_;
