@@ -113,6 +113,9 @@ keys Tab
 expect_field focus Memo1
 keys Escape Return
 expect_field focus Memo1
+# The memo's own keys: a line selected from the keyboard, copied by Ctrl+C.
+keys ctrl+End shift+Up ctrl+c
+expect_clipboard "$(bytes_hex $'end\r\n')" "$(utf16_hex $'end\r\n')" "the line selected in Memo1"
 keys Tab
 expect_field focus Button1
 keys Return
