@@ -40,8 +40,8 @@ TEST_P(RenderedSourceSample, AnswersAsTheRenderedBytesDo) {
     ASSERT_EQ(source.LineLength(line), bytes.LineLength(line)) << line;
     const std::size_t span = bytes.LineLength(line) + bytes.BreakLength(line);
     for (std::size_t from = 0; from <= span + 1; ++from) {
-      for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3}, span,
-                                      std::string::npos}) {
+      for (const std::size_t count :
+           {std::size_t{0}, std::size_t{1}, std::size_t{3}, span, std::string::npos}) {
         EXPECT_EQ(source.Bytes(line, from, count, a), bytes.Bytes(line, from, count, b))
             << "line " << line << " from " << from << " count " << count;
       }
@@ -62,13 +62,13 @@ TEST_P(RenderedSourceSample, AnswersAsTheRenderedBytesDo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RenderedSourceSample,
-    testing::Values(Sample{"empty", "", "TMyItem", {}},
-                    Sample{"one_line", "class [item_class];", "TFoo", {}},
-                    Sample{"mixed_breaks", "a [item_class]\r\nb\nc [item_class][item_class]\rd\n",
-                           "TMyItem", {}},
-                    Sample{"empty_name", "x[item_class]y\n\n", "", {}},
-                    Sample{"double_byte", "\x82[item_class]\x82\x60[item_class]\n", "TBar",
-                           LeadByteSet{{0x81, 0x9F}, {0xE0, 0xFC}}}),
+    testing::Values(
+        Sample{"empty", "", "TMyItem", {}}, Sample{"one_line", "class [item_class];", "TFoo", {}},
+        Sample{
+            "mixed_breaks", "a [item_class]\r\nb\nc [item_class][item_class]\rd\n", "TMyItem", {}},
+        Sample{"empty_name", "x[item_class]y\n\n", "", {}},
+        Sample{"double_byte", "\x82[item_class]\x82\x60[item_class]\n", "TBar",
+               LeadByteSet{{0x81, 0x9F}, {0xE0, 0xFC}}}),
     [](const testing::TestParamInfo<Sample>& info) { return std::string(info.param.name); });
 
 }  // namespace
