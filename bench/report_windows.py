@@ -8,23 +8,28 @@ interleaved, so that a busy machine slows both sides alike.
 """
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
 
-from report import median_ms, parse_fields, print_table, qt_env, time_process
+from report import median_ms, parse_fields, print_table, qt_env, start_process, time_process
 
 
-def keystrokes(argv, env, cwd=None):
-    """{cpp_lines: median ms} from a window benchmark's output."""
+def window_lines(argv, env, cwd=None):
+    """{(kind, cpp_lines): fields} from a window benchmark's output."""
     out = subprocess.run(argv, check=True, capture_output=True, text=True, env=env, cwd=cwd,
                          timeout=900).stdout
-    medians = {}
+    found = {}
     for line in out.splitlines():
-        if line.startswith("keystroke "):
+        kind = line.split(" ", 1)[0]
+        if kind in ("keystroke", "burst"):
             f = parse_fields(line)
-            medians[int(f["cpp_lines"])] = (float(f["median_ms"]), int(f["n"]))
-    return medians
+            found[(kind, int(f["cpp_lines"]))] = f
+    return found
+
+
+KEYSTROKE_SIZES = [(300, "300+100"), (10_000, "10,000+3,333"), (100_000, "100,000+33,333")]
 
 
 def keystroke_rows(args, keys):
@@ -35,26 +40,74 @@ def keystroke_rows(args, keys):
         order = [("linux", linux), ("windows", windows)][:: 1 if round_ % 2 else -1]
         for side, into in order:
             if side == "linux":
-                got = keystrokes([os.path.join(args.linux_bin, "window_bench"), args.templates,
-                                  str(keys)], qt_env(args.tmp))
+                got = window_lines([os.path.join(args.linux_bin, "window_bench"), args.templates,
+                                    str(keys)], qt_env(args.tmp))
             else:
-                got = keystrokes(wine + [str(keys)], dict(os.environ), cwd=args.templates)
-            for lines, (ms, n) in got.items():
-                into.setdefault(lines, []).append((ms, n))
+                got = window_lines(wine + [str(keys)], dict(os.environ), cwd=args.templates)
+            for key, fields in got.items():
+                into.setdefault(key, []).append(fields)
 
-    def median(side, lines):
-        return statistics.median(ms for ms, _ in side[lines])
+    def median(side, kind, lines, field):
+        return statistics.median(float(f[field]) for f in side[(kind, lines)])
 
-    small_w, small_l = median(windows, 300), median(linux, 300)
-    ratio = small_w / small_l
-    big_w, big_l = median(windows, 100_000), median(linux, 100_000)
-    return [
-        ("keystroke in Edit1, 300+100 lines, until both memos hold it (Wine vs Linux window)",
-         f"{ratio:.1f} x Linux ({small_w:.1f} vs {small_l:.2f} ms)", "<= 2 x Linux", ratio <= 2),
-        ("keystroke in Edit1, 100,000+33,333 lines, until both memos hold it, under Wine",
-         f"{big_w:.0f} ms (Linux window {big_l:.1f} ms)",
-         "state it; over 100 ms: see docs/windows.md", big_w <= 100),
-    ]
+    rows = []
+    for lines, label in KEYSTROKE_SIZES:
+        w = median(windows, "keystroke", lines, "median_ms")
+        lx = median(linux, "keystroke", lines, "median_ms")
+        rows.append((f"keystroke in Edit1, {label} lines, until both memos are painted "
+                     "(Wine vs Linux window)",
+                     f"{w / lx:.1f} x Linux ({w:.2f} vs {lx:.2f} ms)", "<= 2 x Linux",
+                     w <= 2 * lx))
+    # A burst costs what the edit box takes for its keys (the one-line
+    # templates' burst) and two regenerations, each at most a keystroke at
+    # the burst's longer name.
+    floor = median(windows, "burst", 1, "idle_ms")
+    for lines, label in KEYSTROKE_SIZES:
+        idle = median(windows, "burst", lines, "idle_ms")
+        key = median(windows, "burst", lines, "long_key_ms")
+        goal = floor + 2 * key
+        rows.append((f"50 keys with no delay, {label} lines, until idle and painted, under Wine",
+                     f"{idle:.1f} ms (1-line burst {floor:.1f} ms, keystroke at the longer "
+                     f"name {key:.2f} ms)",
+                     f"<= 1-line burst + 2 keystrokes ({goal:.1f} ms)", idle <= goal))
+    return rows
+
+
+def startup_rows(args, runs):
+    """The window shown on a 50 MB template of short lines, from each process's start to the
+    first paint: the Linux window from its launch, the Windows one from its creation as Windows
+    records it."""
+    folder = os.path.join(args.tmp, "startup-50mb")
+    os.makedirs(folder, exist_ok=True)
+    for name in ("CPP.txt", "H.txt"):
+        with open(os.path.join(args.templates, name), "rb") as f:
+            sample = f.read()
+        with open(os.path.join(folder, name), "wb") as f:
+            if name == "CPP.txt":
+                f.write(sample * (50 * 1024 * 1024 // len(sample) + 1))
+            else:
+                f.write(sample)
+    linux = os.path.join(args.linux_bin, "startup_window")
+    windows = [args.wine, os.path.join(args.windows_bin, "win32_window_bench.exe"), "--startup"]
+
+    def windows_startup():
+        out = subprocess.run(windows, cwd=folder, check=True, capture_output=True, text=True,
+                             timeout=600).stdout
+        return float(parse_fields(out)["startup_ms"])
+
+    def linux_startup():
+        return start_process(linux, folder, qt_env(args.tmp))[0]
+
+    linux_startup()  # warm the page cache and the binaries
+    windows_startup()
+    times = {"linux": [], "windows": []}
+    for i in range(runs):
+        for side in ["linux", "windows"][::1 if i % 2 else -1]:
+            times[side].append(linux_startup() if side == "linux" else windows_startup())
+    shutil.rmtree(folder)
+    w, lx = statistics.median(times["windows"]), statistics.median(times["linux"])
+    return [("start-up to the painted window, 50 MB template of short lines (Wine vs Linux)",
+             f"{w / lx:.2f} x Linux ({w:.0f} vs {lx:.0f} ms)", "<= 2 x Linux", w <= 2 * lx)]
 
 
 def generator_rows(args, runs):
@@ -78,7 +131,6 @@ def generator_rows(args, runs):
             times.append(time_process(argv, output))
         start_times.append(time_process(start, output))
     os.remove(template)
-    os.remove(output)
     ratio = statistics.median(windows_times) / statistics.median(linux_times)
     return [("tcollection-gen.exe under Wine, 100 MiB dense, whole process, stdout to a file",
              f"{ratio:.2f} x Linux build ({median_ms(windows_times):.0f} vs "
@@ -98,6 +150,7 @@ def main():
     args.templates = os.path.abspath(args.templates)
     rows = []
     rows += keystroke_rows(args, 21 if args.quick else 61)
+    rows += startup_rows(args, 3 if args.quick else 7)
     rows += generator_rows(args, 5 if args.quick else 11)
     print_table(rows)
     return 0 if all(ok for *_, ok in rows) else 1

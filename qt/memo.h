@@ -42,8 +42,6 @@ class Memo {
   // clipboard keeps what it holds, as a Windows memo's copy does.
   void CopyToClipboard() const { view_->Copy(); }
 
-  TextView* View() const { return view_; }
-
  private:
   TextView* view_;
 };

@@ -10,6 +10,7 @@
 
 #include "fonts.h"
 #include "main_form.h"
+#include "memo_view.h"
 #include "text_encoding.h"
 #include "window_text.h"
 
@@ -57,12 +58,7 @@ void TForm1::CreateControls() {
         style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
         break;
       case design::ControlKind::Memo:
-        windowClass = L"EDIT";
-        style |= WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL;
-        if (control.readOnly) style |= ES_READONLY;
-        if (control.scrollBars) style |= WS_HSCROLL | WS_VSCROLL;
-        exStyle = WS_EX_CLIENTEDGE;
-        break;
+        break;  // our own view, read-only with both scroll bars (memo_view.h)
       case design::ControlKind::Button:
         windowClass = L"BUTTON";
         // BS_NOTIFY: the focus moving in and out is told, for the default look.
@@ -74,9 +70,13 @@ void TForm1::CreateControls() {
     const bool sheet = control.kind == design::ControlKind::TabSheet;
     const std::wstring caption = sheet ? std::wstring() : WidenUtf8(control.caption);
     const design::Rect& r = control.bounds;
-    HWND created = CreateWindowExW(
-        exStyle, windowClass, caption.c_str(), style, r.left, r.top, r.width, r.height, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), instance, nullptr);
+    HWND created =
+        control.kind == design::ControlKind::Memo
+            ? CreateMemoView(parent, {r.left, r.top, r.left + r.width, r.top + r.height},
+                             static_cast<int>(i + 1), true, WidenUtf8(DesignOf(parent)->caption))
+            : CreateWindowExW(
+                  exStyle, windowClass, caption.c_str(), style, r.left, r.top, r.width, r.height,
+                  parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), instance, nullptr);
     if (!created) throw std::runtime_error("Error creating window");
     controls_[i] = created;
     if (sheet) {

@@ -58,11 +58,9 @@ class TForm1 final : public tcollection::MainWindow, private tcollection::form::
   static constexpr wchar_t SheetClass[] = L"TTabSheet";
   static constexpr std::size_t ControlCount = tcollection::form::ControlCount;
 
-  // What a memo shows, as bytes, and their code page: CF_TEXT carries them
-  // unchanged.
+  // The code page a memo's bytes are in; the memo view holds the bytes.
   struct MemoText {
     unsigned codePage = 0;
-    std::string bytes;
   };
 
   static void RegisterClasses(HINSTANCE instance);

@@ -57,6 +57,13 @@ std::wstring Widen(std::string_view bytes, unsigned codePage) {
   return result;
 }
 
+std::wstring WidenCharacter(std::string_view bytes, unsigned codePage) {
+  if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80) {
+    return std::wstring(1, static_cast<wchar_t>(bytes[0]));
+  }
+  return Widen(bytes, codePage);
+}
+
 std::string Narrow(std::wstring_view text, unsigned codePage) {
   if (text.empty()) return {};
   const bool utf8 = codePage == Utf8CodePage;

@@ -17,6 +17,10 @@ inline constexpr unsigned Utf8CodePage = 65001;  // CP_UTF8
 // text; a byte the code page does not define becomes what Windows maps it to.
 std::wstring Widen(std::string_view bytes, unsigned codePage);
 
+// One character's bytes, as the memos paint them: ASCII, which reads the
+// same in every ANSI code page and in UTF-8, without a call into Windows.
+std::wstring WidenCharacter(std::string_view bytes, unsigned codePage);
+
 // The program's own texts (the form's captions and font faces) as wide text.
 inline std::wstring WidenUtf8(std::string_view utf8) { return Widen(utf8, Utf8CodePage); }
 

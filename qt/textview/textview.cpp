@@ -10,10 +10,14 @@
 #include <QScrollBar>
 #include <QStringDecoder>
 
-#include "int_clamp.h"
+#include "tcollection/textview/int_clamp.h"
+#include "tcollection/textview/long_lines.h"
+#include "tcollection/textview/scroll_arithmetic.h"
 #include "textview_accessible.h"
 
 namespace tcollection {
+
+using textview::ViewUpdates;
 
 namespace {
 
@@ -23,8 +27,6 @@ constexpr qsizetype MaxCachedUnits = qsizetype{8} << 20;
 // Candidates for the widest line are measured up to this many bytes in all;
 // the rest count one column per byte until they come into view.
 constexpr std::size_t MeasuredCandidateBytes = std::size_t{4} << 20;
-// The most a scroll bar is given: room to add a page without overflow.
-constexpr qint64 MaxScrollRange = INT_MAX / 2;
 
 QFont DefaultFont() {
   QFont font(QStringLiteral("Courier New"));
@@ -53,7 +55,6 @@ TextView::TextView(QWidget* parent)
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   setFont(DefaultFont());
-  lines_.Rebuild(bytes_);
   // Nothing to scroll yet; the steps follow once the font is measured.
   verticalScrollBar()->setRange(0, 0);
   horizontalScrollBar()->setRange(0, 0);
@@ -82,18 +83,16 @@ void TextView::SetDecoder(Decoder decoder, bool doubleByte) {
 }
 
 void TextView::SetText(std::string bytes) {
-  if (bytes.size() == bytes_.size() && bytes == bytes_) return;
-  bytes_ = std::move(bytes);
+  if (bytes.size() == text_.Size() && bytes == text_.View()) return;
+  text_.Assign(std::move(bytes));
   TextReplaced();
 }
 
 void TextView::FillText(const std::function<void(std::string& bytes)>& fill) {
   try {
-    fill(bytes_);
+    // Left empty if `fill` throws: nothing of the old text can be shown.
+    text_.Fill(fill);
   } catch (...) {
-    // The index points into storage that `fill` may have moved or half
-    // rewritten: nothing of the old text can be shown any more.
-    bytes_.clear();
     TextReplaced();
     throw;
   }
@@ -101,7 +100,6 @@ void TextView::FillText(const std::function<void(std::string& bytes)>& fill) {
 }
 
 void TextView::TextReplaced() {
-  lines_.Rebuild(bytes_);
   layouts_.Clear();
   lineOffsets_.clear();
   longLineLengths_.clear();
@@ -137,7 +135,17 @@ const CellMetrics& TextView::Metrics() const {
   return *metrics_;
 }
 
-QString TextView::DecodeLine(std::size_t line) const { return decoder_(lines_.Line(line)); }
+std::string_view TextView::LineBytes(std::size_t line) const {
+  std::string scratch;  // a buffer's bytes are read in place
+  return text_.Bytes(line, 0, text_.LineLength(line), scratch);
+}
+
+std::string_view TextView::LineBreakBytes(std::size_t line) const {
+  std::string scratch;
+  return text_.Bytes(line, text_.LineLength(line), text_.BreakLength(line), scratch);
+}
+
+QString TextView::DecodeLine(std::size_t line) const { return decoder_(LineBytes(line)); }
 
 TextView::LayoutPtr TextView::LayoutOf(std::size_t line, Reach reach) const {
   const auto covers = [](const LineLayout& layout, Reach to) {
@@ -145,7 +153,7 @@ TextView::LayoutPtr TextView::LayoutOf(std::size_t line, Reach reach) const {
   };
   LayoutPtr cached = layouts_.Find(line);
   if (cached && covers(*cached, reach)) return cached;
-  const std::string_view bytes = lines_.Line(line);
+  const std::string_view bytes = LineBytes(line);
   LayoutPtr layout;
   if (bytes.size() <= LongLineBytes || reach.index == WholeLine.index) {
     layout = std::make_shared<const LineLayout>(DecodeLine(line), Metrics());
@@ -168,21 +176,7 @@ TextView::LayoutPtr TextView::LayoutOf(std::size_t line, Reach reach) const {
 }
 
 std::size_t TextView::CutBefore(std::string_view bytes, std::size_t wanted) const {
-  if (wanted >= bytes.size()) return bytes.size();
-  const auto starts = [&](std::size_t at) {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    return doubleByte_ ? byte < 0x40 : (byte < 0x80 || byte >= 0xC0);
-  };
-  // Looked for near `wanted`, back and then forward; a line with no such
-  // byte for that long is laid out whole.
-  constexpr std::size_t Search = std::size_t{64} << 10;
-  for (std::size_t at = wanted; at > 0 && wanted - at < Search; --at) {
-    if (starts(at)) return at;
-  }
-  for (std::size_t at = wanted; at < bytes.size() && at - wanted < Search; ++at) {
-    if (starts(at)) return at;
-  }
-  return bytes.size();
+  return textview::CutBefore(bytes, wanted, doubleByte_);
 }
 
 void TextView::NoteWidth(const LineLayout& layout, bool whilePainting) {
@@ -202,8 +196,8 @@ void TextView::NoteWidth(const LineLayout& layout, bool whilePainting) {
 void TextView::MeasureWidestLine() {
   qint64 widest = 0;
   std::size_t budget = MeasuredCandidateBytes;
-  for (std::size_t line : lines_.LongestLines()) {
-    const std::size_t bytes = lines_.Line(line).size();
+  for (std::size_t line : text_.LongestLines()) {
+    const std::size_t bytes = LineBytes(line).size();
     if (bytes <= budget) {
       budget -= bytes;
       widest = std::max(widest, LayoutOf(line)->Columns());
@@ -215,7 +209,7 @@ void TextView::MeasureWidestLine() {
 }
 
 qsizetype TextView::LineLength(std::size_t line) const {
-  const std::string_view bytes = lines_.Line(line);
+  const std::string_view bytes = LineBytes(line);
   if (bytes.size() <= LongLineBytes) return LayoutOf(line)->Length();
   if (const LayoutPtr cached = layouts_.Find(line); cached && cached->Whole())
     return cached->Length();
@@ -233,12 +227,12 @@ qsizetype TextView::LineLength(std::size_t line) const {
 }
 
 TextPosition TextView::EndPosition() const {
-  const std::size_t last = lines_.LineCount() - 1;
+  const std::size_t last = text_.LineCount() - 1;
   return {last, LineLength(last)};
 }
 
 TextPosition TextView::Clamped(TextPosition position) const {
-  if (position.line >= lines_.LineCount()) return EndPosition();
+  if (position.line >= text_.LineCount()) return EndPosition();
   if (position.index <= 0) return {position.line, 0};
   return {position.line,
           LayoutOf(position.line, {position.index, -1})->BoundaryAtOrBefore(position.index)};
@@ -264,18 +258,15 @@ int TextView::VisibleLineCount() const {
 void TextView::UpdateScrollBars() {
   updates_.Done(ViewUpdates::Layout);
   const int visible = VisibleLineCount();
-  const auto lines = static_cast<qint64>(lines_.LineCount());
-  verticalScrollBar()->setRange(0,
-                                ClampToInt(std::clamp<qint64>(lines - visible, 0, MaxScrollRange)));
+  const auto lines = static_cast<qint64>(text_.LineCount());
+  verticalScrollBar()->setRange(0, ClampToInt(textview::VerticalRange(lines, visible)));
   verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setSingleStep(1);
-  // Wider than a scroll bar counts in pixels, it counts in steps of several:
-  // the end of the widest line is still reached.
   const int width = viewport()->width();
   const qreal overhang = std::max<qreal>(0, ContentWidth() - width);
   const int oldUnit = scrollUnit_;
   const qreal x = ScrollX();
-  scrollUnit_ = std::max(1, ClampToInt(std::ceil(overhang / static_cast<qreal>(MaxScrollRange))));
+  scrollUnit_ = textview::ScrollUnit(overhang);
   QScrollBar* bar = horizontalScrollBar();
   bar->setRange(0, ClampToInt(std::ceil(overhang / scrollUnit_)));
   bar->setPageStep(std::max(1, width / scrollUnit_));
@@ -351,7 +342,7 @@ QString TextView::TextBetween(TextPosition from, TextPosition to) const {
   QString result;
   // Our encodings never give more UTF-16 units than bytes.
   result.reserve(static_cast<qsizetype>(std::min<std::size_t>(
-      lines_.LineStart(to.line) + lines_.Line(to.line).size() - lines_.LineStart(from.line),
+      text_.LineStart(to.line) + LineBytes(to.line).size() - text_.LineStart(from.line),
       1u << 30)));
   // Decoding per line keeps every line break's bytes exactly as they are.
   for (std::size_t line = from.line; line <= to.line; ++line) {
@@ -359,7 +350,7 @@ QString TextView::TextBetween(TextPosition from, TextPosition to) const {
     const qsizetype start = line == from.line ? from.index : 0;
     const qsizetype end = line == to.line ? to.index : text.size();
     result += QStringView(text).mid(start, end - start);
-    if (line < to.line) result += QLatin1StringView(lines_.LineBreak(line));
+    if (line < to.line) result += QLatin1StringView(LineBreakBytes(line));
   }
   return result;
 }
@@ -368,34 +359,5 @@ QString TextView::SelectedText() const { return TextBetween(anchor_, cursor_); }
 
 void TextView::Copy() {
   if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
-}
-// Offsets for screen readers
-
-const std::vector<qsizetype>& TextView::LineOffsets() const {
-  if (lineOffsets_.empty()) {
-    const std::size_t count = lines_.LineCount();
-    lineOffsets_.reserve(count + 1);
-    qsizetype offset = 0;
-    for (std::size_t line = 0; line < count; ++line) {
-      lineOffsets_.push_back(offset);
-      offset += DecodeLine(line).size() + static_cast<qsizetype>(lines_.LineBreak(line).size());
-    }
-    lineOffsets_.push_back(offset);
-  }
-  return lineOffsets_;
-}
-
-qsizetype TextView::OffsetOf(TextPosition position) const {
-  return LineOffsets()[position.line] + position.index;
-}
-
-TextPosition TextView::PositionOfOffset(qsizetype offset) const {
-  const std::vector<qsizetype>& offsets = LineOffsets();
-  if (offset <= 0) return {0, 0};
-  if (offset >= offsets.back()) return EndPosition();
-  const auto it = std::upper_bound(offsets.begin(), offsets.end() - 1, offset) - 1;
-  const auto line = static_cast<std::size_t>(it - offsets.begin());
-  // An offset inside a line break lands at the end of its line.
-  return Clamped({line, std::min(offset - *it, LineLength(line))});
 }
 }  // namespace tcollection

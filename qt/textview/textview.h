@@ -21,14 +21,15 @@
 
 #include "cell_metrics.h"
 #include "layout_cache.h"
-#include "line_index.h"
 #include "line_layout.h"
+#include "tcollection/textview/buffer_text.h"
+#include "tcollection/textview/key_bindings.h"
+#include "tcollection/textview/long_lines.h"
+#include "tcollection/textview/motion.h"
+#include "tcollection/textview/view_updates.h"
 #include "text_position.h"
-#include "view_updates.h"
 
 namespace tcollection {
-
-struct KeyBinding;
 
 class TextView : public QAbstractScrollArea {
   Q_OBJECT
@@ -50,7 +51,7 @@ class TextView : public QAbstractScrollArea {
   // 0x40, which no trail byte is, for a double-byte set.
   void SetDecoder(Decoder decoder, bool doubleByte = false);
   // Lines longer than this are decoded and laid out only as far as needed.
-  static constexpr std::size_t LongLineBytes = std::size_t{1} << 20;
+  static constexpr std::size_t LongLineBytes = textview::LongLineBytes;
 
   // Lines end at CR LF (or a lone LF or CR). Setting the text it already
   // holds changes nothing (texts of different sizes are told apart without
@@ -63,7 +64,7 @@ class TextView : public QAbstractScrollArea {
   // is always taken as a new text; an owner that knows the text is unchanged
   // does not call this. If `fill` throws, the view is left empty.
   void FillText(const std::function<void(std::string& bytes)>& fill);
-  std::string_view Text() const { return bytes_; }
+  std::string_view Text() const { return text_.View(); }
 
   void SelectAll();
   bool HasSelection() const { return anchor_ != cursor_; }
@@ -88,27 +89,13 @@ class TextView : public QAbstractScrollArea {
 
   // The decoded text between two positions; line breaks as in the bytes.
   QString TextBetween(TextPosition from, TextPosition to) const;
-  std::size_t LineCount() const { return lines_.LineCount(); }
+  std::size_t LineCount() const { return text_.LineCount(); }
   qsizetype LineLength(std::size_t line) const;  // in UTF-16 units
   TextPosition EndPosition() const;
 
   QSize sizeHint() const override;
 
-  // Where a key moves the caret to.
-  enum class Motion {
-    NextChar,
-    PreviousChar,
-    NextWord,
-    PreviousWord,
-    NextLine,
-    PreviousLine,
-    NextPage,
-    PreviousPage,
-    LineStart,
-    LineEnd,
-    TextStart,
-    TextEnd,
-  };
+  using Motion = textview::Motion;
 
  protected:
   bool event(QEvent* event) override;
@@ -149,6 +136,9 @@ class TextView : public QAbstractScrollArea {
   // Where to end the decoded start of a long line: at or near `wanted`
   // bytes, before a byte where a character starts.
   std::size_t CutBefore(std::string_view bytes, std::size_t wanted) const;
+  // A line's bytes and its break's, read through the core's text.
+  std::string_view LineBytes(std::size_t line) const;
+  std::string_view LineBreakBytes(std::size_t line) const;
   QString DecodeLine(std::size_t line) const;
   void TextReplaced();
 
@@ -170,7 +160,7 @@ class TextView : public QAbstractScrollArea {
   qreal XOfColumn(qint64 column) const;
 
   // Keys: one table says which are the view's own and what each does.
-  static const KeyBinding* BindingFor(const QKeyEvent* event);
+  static const textview::KeyBinding* BindingFor(const QKeyEvent* event);
   void Move(Motion motion, bool extend);
   TextPosition Target(Motion motion, qint64 column) const;
   TextPosition Forward(TextPosition from, bool byWord) const;
@@ -200,8 +190,7 @@ class TextView : public QAbstractScrollArea {
   TextPosition PositionOfOffset(qsizetype offset) const;
   const std::vector<qsizetype>& LineOffsets() const;
 
-  std::string bytes_;
-  LineIndex lines_;
+  textview::BufferText text_;
   Decoder decoder_;
   bool doubleByte_ = false;
   // Caches, filled by const queries.
@@ -217,7 +206,7 @@ class TextView : public QAbstractScrollArea {
 
   qint64 widestColumns_ = 0;
   int scrollUnit_ = 1;
-  ViewUpdates updates_;
+  textview::ViewUpdates updates_;
 
   bool selectingByMouse_ = false;
   QPoint lastMousePoint_;

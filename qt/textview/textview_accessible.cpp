@@ -5,7 +5,7 @@
 
 #include <QScrollBar>
 
-#include "int_clamp.h"
+#include "tcollection/textview/int_clamp.h"
 #include "textview.h"
 
 namespace tcollection {
@@ -126,4 +126,33 @@ QString TextViewAccessible::attributes(int offset, int* startOffset, int* endOff
   return QString();
 }
 
+// Offsets for screen readers
+
+const std::vector<qsizetype>& TextView::LineOffsets() const {
+  if (lineOffsets_.empty()) {
+    const std::size_t count = text_.LineCount();
+    lineOffsets_.reserve(count + 1);
+    qsizetype offset = 0;
+    for (std::size_t line = 0; line < count; ++line) {
+      lineOffsets_.push_back(offset);
+      offset += DecodeLine(line).size() + static_cast<qsizetype>(LineBreakBytes(line).size());
+    }
+    lineOffsets_.push_back(offset);
+  }
+  return lineOffsets_;
+}
+
+qsizetype TextView::OffsetOf(TextPosition position) const {
+  return LineOffsets()[position.line] + position.index;
+}
+
+TextPosition TextView::PositionOfOffset(qsizetype offset) const {
+  const std::vector<qsizetype>& offsets = LineOffsets();
+  if (offset <= 0) return {0, 0};
+  if (offset >= offsets.back()) return EndPosition();
+  const auto it = std::upper_bound(offsets.begin(), offsets.end() - 1, offset) - 1;
+  const auto line = static_cast<std::size_t>(it - offsets.begin());
+  // An offset inside a line break lands at the end of its line.
+  return Clamped({line, std::min(offset - *it, LineLength(line))});
+}
 }  // namespace tcollection

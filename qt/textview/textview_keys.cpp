@@ -9,100 +9,70 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
-#include "int_clamp.h"
+#include "tcollection/textview/int_clamp.h"
+#include "tcollection/textview/key_bindings.h"
+#include "tcollection/textview/scroll_arithmetic.h"
 
 namespace tcollection {
 
-// A key the view answers itself, and what it does.
-struct KeyBinding {
-  enum class Command { Keep, Copy, SelectAll, Move };
-
-  // Matched as the platform spells the standard key, or as `key` with
-  // exactly `modifiers` (with any, when `anyModifiers`).
-  QKeySequence::StandardKey standard = QKeySequence::UnknownKey;
-  int key = 0;
-  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-  bool anyModifiers = false;
-
-  Command command = Command::Keep;
-  TextView::Motion motion = TextView::Motion::NextChar;
-  bool extend = false;  // a Move that extends the selection
-
-  bool Matches(const QKeyEvent* event) const {
-    if (standard != QKeySequence::UnknownKey) return event->matches(standard);
-    return event->key() == key && (anyModifiers || event->modifiers() == modifiers);
-  }
-};
+using textview::ViewUpdates;
 
 namespace {
 
+using textview::KeyBinding;
 using Command = KeyBinding::Command;
 using Motion = TextView::Motion;
 
-constexpr KeyBinding Standard(QKeySequence::StandardKey standard, Command command) {
-  return {standard, 0, Qt::NoModifier, false, command, Motion::NextChar, false};
+textview::Key KeyOf(int key) {
+  using textview::Key;
+  switch (key) {
+    case Qt::Key_Escape:
+      return Key::Escape;
+    case Qt::Key_Return:
+      return Key::Return;
+    case Qt::Key_Enter:
+      return Key::Enter;
+    case Qt::Key_Insert:
+      return Key::Insert;
+    case Qt::Key_A:
+      return Key::A;
+    case Qt::Key_C:
+      return Key::C;
+    case Qt::Key_Copy:
+    case Qt::Key_F16:  // the Copy key of Sun keyboards, as X11 names it
+      return Key::CopyKey;
+    case Qt::Key_Left:
+      return Key::Left;
+    case Qt::Key_Right:
+      return Key::Right;
+    case Qt::Key_Up:
+      return Key::Up;
+    case Qt::Key_Down:
+      return Key::Down;
+    case Qt::Key_PageUp:
+      return Key::PageUp;
+    case Qt::Key_PageDown:
+      return Key::PageDown;
+    case Qt::Key_Home:
+      return Key::Home;
+    case Qt::Key_End:
+      return Key::End;
+    default:
+      return Key::Other;
+  }
 }
-
-constexpr KeyBinding Moves(QKeySequence::StandardKey standard, Motion motion, bool extend) {
-  return {standard, 0, Qt::NoModifier, false, Command::Move, motion, extend};
-}
-
-// A multi-line edit takes these whatever the modifiers, so the window never
-// sees them: Escape does not close it, Enter presses no button.
-constexpr KeyBinding Kept(Qt::Key key) {
-  return {QKeySequence::UnknownKey, key,  Qt::NoModifier, true, Command::Keep,
-          Motion::NextChar,         false};
-}
-
-const KeyBinding Bindings[] = {
-    Kept(Qt::Key_Escape),
-    Kept(Qt::Key_Return),
-    Kept(Qt::Key_Enter),
-    Standard(QKeySequence::Copy, Command::Copy),
-    {QKeySequence::UnknownKey, Qt::Key_Insert, Qt::ControlModifier, false, Command::Copy,
-     Motion::NextChar, false},
-    Standard(QKeySequence::SelectAll, Command::SelectAll),
-    Moves(QKeySequence::SelectNextChar, Motion::NextChar, true),
-    Moves(QKeySequence::MoveToNextChar, Motion::NextChar, false),
-    Moves(QKeySequence::SelectPreviousChar, Motion::PreviousChar, true),
-    Moves(QKeySequence::MoveToPreviousChar, Motion::PreviousChar, false),
-    Moves(QKeySequence::SelectNextWord, Motion::NextWord, true),
-    Moves(QKeySequence::MoveToNextWord, Motion::NextWord, false),
-    Moves(QKeySequence::SelectPreviousWord, Motion::PreviousWord, true),
-    Moves(QKeySequence::MoveToPreviousWord, Motion::PreviousWord, false),
-    Moves(QKeySequence::SelectNextLine, Motion::NextLine, true),
-    Moves(QKeySequence::MoveToNextLine, Motion::NextLine, false),
-    Moves(QKeySequence::SelectPreviousLine, Motion::PreviousLine, true),
-    Moves(QKeySequence::MoveToPreviousLine, Motion::PreviousLine, false),
-    Moves(QKeySequence::SelectNextPage, Motion::NextPage, true),
-    Moves(QKeySequence::MoveToNextPage, Motion::NextPage, false),
-    Moves(QKeySequence::SelectPreviousPage, Motion::PreviousPage, true),
-    Moves(QKeySequence::MoveToPreviousPage, Motion::PreviousPage, false),
-    Moves(QKeySequence::SelectStartOfLine, Motion::LineStart, true),
-    Moves(QKeySequence::MoveToStartOfLine, Motion::LineStart, false),
-    Moves(QKeySequence::SelectEndOfLine, Motion::LineEnd, true),
-    Moves(QKeySequence::MoveToEndOfLine, Motion::LineEnd, false),
-    Moves(QKeySequence::SelectStartOfDocument, Motion::TextStart, true),
-    Moves(QKeySequence::MoveToStartOfDocument, Motion::TextStart, false),
-    Moves(QKeySequence::SelectEndOfDocument, Motion::TextEnd, true),
-    Moves(QKeySequence::MoveToEndOfDocument, Motion::TextEnd, false),
-};
 
 // How far past the caret a word may reach for Ctrl+Right to find its end.
 constexpr qsizetype WordReach = 4096;
 
-bool IsVertical(Motion motion) {
-  return motion == Motion::NextLine || motion == Motion::PreviousLine ||
-         motion == Motion::NextPage || motion == Motion::PreviousPage;
-}
-
 }  // namespace
 
 const KeyBinding* TextView::BindingFor(const QKeyEvent* event) {
-  for (const KeyBinding& binding : Bindings) {
-    if (binding.Matches(event)) return &binding;
-  }
-  return nullptr;
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  return textview::BindingFor(KeyOf(event->key()), {.shift = modifiers.testFlag(Qt::ShiftModifier),
+                                                    .ctrl = modifiers.testFlag(Qt::ControlModifier),
+                                                    .alt = modifiers.testFlag(Qt::AltModifier) ||
+                                                           modifiers.testFlag(Qt::MetaModifier)});
 }
 
 bool TextView::event(QEvent* event) {
@@ -142,7 +112,7 @@ void TextView::keyPressEvent(QKeyEvent* event) {
 
 void TextView::Move(Motion motion, bool extend) {
   // Up and down keep to the column where they started.
-  const bool vertical = IsVertical(motion);
+  const bool vertical = textview::IsVertical(motion);
   if (vertical && preferredColumn_ < 0) {
     preferredColumn_ = LayoutOf(cursor_.line, {cursor_.index, -1})->ColumnOf(cursor_.index);
   }
@@ -194,7 +164,7 @@ TextPosition TextView::Forward(TextPosition from, bool byWord) const {
     return {from.line,
             byWord ? layout->NextWordStart(from.index) : layout->NextBoundary(from.index)};
   }
-  if (from.line + 1 < lines_.LineCount()) return {from.line + 1, 0};
+  if (from.line + 1 < text_.LineCount()) return {from.line + 1, 0};
   return from;
 }
 
@@ -210,7 +180,7 @@ TextPosition TextView::Backward(TextPosition from, bool byWord) const {
 }
 
 TextPosition TextView::LinesAway(qint64 delta, qint64 column) const {
-  const qint64 last = static_cast<qint64>(lines_.LineCount()) - 1;
+  const qint64 last = static_cast<qint64>(text_.LineCount()) - 1;
   const auto line = static_cast<std::size_t>(
       std::clamp<qint64>(static_cast<qint64>(cursor_.line) + delta, 0, last));
   return {line, LayoutOf(line, {-1, column})->ClusterAtColumn(column).index};
@@ -232,13 +202,8 @@ void TextView::EnsureCursorVisible() {
   NoteWidth(*layout, false);
   if (updates_.Owes(ViewUpdates::Layout)) UpdateScrollBars();
   QScrollBar* vbar = verticalScrollBar();
-  const auto line = static_cast<qint64>(cursor_.line);
-  const qint64 visible = VisibleLineCount();
-  if (line < vbar->value()) {
-    vbar->setValue(ClampToInt(line));
-  } else if (line >= vbar->value() + visible) {
-    vbar->setValue(ClampToInt(line - visible + 1));
-  }
+  vbar->setValue(ClampToInt(textview::ScrolledToShow(vbar->value(), VisibleLineCount(),
+                                                     static_cast<qint64>(cursor_.line))));
   const qreal x =
       LeftMargin + static_cast<qreal>(layout->ColumnOf(cursor_.index)) * Metrics().CellWidth();
   const qreal scrollX = ScrollX();

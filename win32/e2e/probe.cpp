@@ -7,6 +7,9 @@
 //                    control has the focus, Edit1's text and selection, the
 //                    page in front, and both memos' text lengths
 //   probe text NAME  a control's text as UTF-16LE hex (Edit1, Memo1, Memo2)
+//   probe accessible NAME  what a screen reader is told of a control
+//                    (Memo1, Memo2): its name as UTF-8, its role, whether
+//                    it is read-only, and its value as UTF-16LE hex
 //   probe box        the error box: its caption and its message, as UTF-8
 //   probe restore    restores the minimised application, as a click on its
 //                    taskbar button does
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <oleacc.h>
 #include <string>
 #include <vector>
 
@@ -208,6 +212,50 @@ int Text(const char* name) {
   return 0;
 }
 
+// Through AccessibleObjectFromWindow, as a screen reader asks.
+int Accessible(const char* name) {
+  HWND form = FindForm();
+  const int id = IdOf(name);
+  if (!form || id < 0) {
+    std::fprintf(stderr, "probe: no control %s\n", name);
+    return 1;
+  }
+  CoInitialize(nullptr);
+  IAccessible* object = nullptr;
+  const HRESULT found =
+      AccessibleObjectFromWindow(Control(form, id), static_cast<DWORD>(OBJID_CLIENT),
+                                 __uuidof(IAccessible), reinterpret_cast<void**>(&object));
+  if (FAILED(found) || !object) {
+    std::fprintf(stderr, "probe: %s has no accessible object (0x%08lx)\n", name,
+                 static_cast<unsigned long>(found));
+    return 1;
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  const auto take = [](BSTR text) {
+    std::wstring result = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
+    SysFreeString(text);
+    return result;
+  };
+  BSTR text = nullptr;
+  object->get_accName(self, &text);
+  std::printf("name=%s\n", Utf8(take(text)).c_str());
+  VARIANT role{};
+  object->get_accRole(self, &role);
+  std::printf("role=%s\n", role.vt == VT_I4 && role.lVal == ROLE_SYSTEM_TEXT ? "text" : "other");
+  VARIANT state{};
+  object->get_accState(self, &state);
+  std::printf("readonly=%d\n", state.vt == VT_I4 && (state.lVal & STATE_SYSTEM_READONLY) ? 1 : 0);
+  text = nullptr;
+  object->get_accValue(self, &text);
+  const std::wstring value = take(text);
+  std::printf("value=%s\n", Hex(value.data(), value.size() * sizeof(wchar_t)).c_str());
+  object->Release();
+  CoUninitialize();
+  return 0;
+}
+
 int Box() {
   HWND box = nullptr;
   while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
@@ -237,6 +285,7 @@ int main(int argc, char** argv) {
   if (command == "windows") return EnumWindows(PrintWindow, 0) ? 0 : 1;
   if (command == "form") return Form();
   if (command == "text" && argc > 2) return Text(argv[2]);
+  if (command == "accessible" && argc > 2) return Accessible(argv[2]);
   if (command == "box") return Box();
   if (command == "restore") {
     HWND application = FindWindowW(L"TApplication", nullptr);
@@ -246,7 +295,9 @@ int main(int argc, char** argv) {
     Sleep(INFINITE);
     return 0;
   }
-  std::fputs("usage: probe clipboard | windows | form | text NAME | box | restore | hold\n",
-             stderr);
+  std::fputs(
+      "usage: probe clipboard | windows | form | text NAME | accessible NAME | box | restore | "
+      "hold\n",
+      stderr);
   return 2;
 }

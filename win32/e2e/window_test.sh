@@ -86,6 +86,20 @@ expect_field edit TFoo
 wait_until 20 eval '[ "$(probe text Memo1)" = "$(utf16_hex "$cpp")" ]' || fail "Memo1 does not show the text for TFoo"
 [ "$(probe text Memo2)" = "$(utf16_hex "$h")" ] || fail "Memo2 does not show the text for TFoo"
 
+# A screen reader is told each memo's tab, that it is a read-only text, and
+# the text itself.
+expect_accessible() {
+  local seen
+  seen="$(probe accessible "$1")"
+  [ "$(sed -n 's/^name=//p' <<<"$seen")" = "$2" ] || fail "a screen reader calls $1: $seen"
+  [ "$(sed -n 's/^role=//p' <<<"$seen")" = text ] || fail "$1 is no text to a screen reader: $seen"
+  [ "$(sed -n 's/^readonly=//p' <<<"$seen")" = 1 ] || fail "$1 is not read-only to a screen reader"
+  [ "$(sed -n 's/^value=//p' <<<"$seen")" = "$(utf16_hex "$3")" ] ||
+    fail "a screen reader reads another text in $1: $seen"
+}
+expect_accessible Memo1 "Файл .cpp" "$cpp"
+expect_accessible Memo2 "Файл .h" "$h"
+
 # In the edit box Enter presses nothing and Shift+Escape does not close.
 keys Return shift+Escape
 expect_field focus Edit1
@@ -99,6 +113,9 @@ keys Tab
 expect_field focus Memo1
 keys Escape Return
 expect_field focus Memo1
+# The memo's own keys: a line selected from the keyboard, copied by Ctrl+C.
+keys ctrl+End shift+Up ctrl+c
+expect_clipboard "$(bytes_hex $'end\r\n')" "$(utf16_hex $'end\r\n')" "the line selected in Memo1"
 keys Tab
 expect_field focus Button1
 keys Return

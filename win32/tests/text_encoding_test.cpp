@@ -60,5 +60,13 @@ TEST(LeadBytesOf, OnlyDoubleByteCodePagesHaveThem) {
   EXPECT_FALSE(shiftJis.Contains(0xA1));  // half-width katakana: one byte
 }
 
+TEST(WidenCharacter, ReadsAsWidenDoesInEveryCodePage) {
+  EXPECT_EQ(WidenCharacter("A", Windows1251), L"A");
+  EXPECT_EQ(WidenCharacter("\xC0", Windows1251), L"\u0410");
+  EXPECT_EQ(WidenCharacter("\xC0", Windows1252), L"\u00C0");
+  EXPECT_EQ(WidenCharacter("\xC3\xA9", Utf8CodePage), L"\u00E9");
+  EXPECT_EQ(WidenCharacter("\xF0\x9F\x98\x80", Utf8CodePage), L"\U0001F600");
+}
+
 }  // namespace
 }  // namespace tcollection

@@ -1,4 +1,4 @@
-#include "line_index.h"
+#include "tcollection/textview/line_index.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace tcollection {
+namespace tcollection::textview {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::vector<std::size_t> LineIndex::LongestLines() const {
   return result;
 }
 
-}  // namespace tcollection
+}  // namespace tcollection::textview

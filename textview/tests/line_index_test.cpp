@@ -1,11 +1,11 @@
-#include "line_index.h"
+#include "tcollection/textview/line_index.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace tcollection {
+namespace tcollection::textview {
 namespace {
 
 struct Split {
@@ -95,4 +95,4 @@ TEST(LineIndex, LongestLinesKeepsTheLongestOfMany) {
 }
 
 }  // namespace
-}  // namespace tcollection
+}  // namespace tcollection::textview

@@ -1,8 +1,8 @@
-#include "view_updates.h"
+#include "tcollection/textview/view_updates.h"
 
 #include <gtest/gtest.h>
 
-namespace tcollection {
+namespace tcollection::textview {
 namespace {
 
 using Work = ViewUpdates::Work;
@@ -48,4 +48,4 @@ TEST(ViewUpdates, WorkFoundWhilePaintingIsPostedOnceAndSettledLater) {
 }
 
 }  // namespace
-}  // namespace tcollection
+}  // namespace tcollection::textview

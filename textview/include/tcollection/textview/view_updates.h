@@ -17,7 +17,7 @@
 //                  owed.
 #pragma once
 
-namespace tcollection {
+namespace tcollection::textview {
 
 class ViewUpdates {
  public:
@@ -65,4 +65,4 @@ class ViewUpdates {
   bool posted_ = false;
 };
 
-}  // namespace tcollection
+}  // namespace tcollection::textview

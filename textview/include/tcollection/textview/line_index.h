@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace tcollection {
+namespace tcollection::textview {
 
 class LineIndex {
  public:
@@ -44,4 +44,4 @@ class LineIndex {
   std::size_t ContentEnd(std::size_t index) const;
 };
 
-}  // namespace tcollection
+}  // namespace tcollection::textview

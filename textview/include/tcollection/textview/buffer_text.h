@@ -1,0 +1,38 @@
+// A text held whole, as the bytes it was given, with its line index.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "tcollection/textview/line_index.h"
+#include "tcollection/textview/text_source.h"
+
+namespace tcollection::textview {
+
+class BufferText final : public TextSource {
+ public:
+  BufferText() { index_.Rebuild(bytes_); }
+  BufferText(const BufferText&) = delete;
+  BufferText& operator=(const BufferText&) = delete;
+
+  // Takes `bytes` and gives back the storage of the old text, for reuse.
+  std::string Assign(std::string bytes);
+  // Lets `fill` write the new text over the old one, reusing its capacity.
+  // If `fill` throws, the text is left empty.
+  void Fill(const std::function<void(std::string& bytes)>& fill);
+  std::string_view View() const { return bytes_; }
+
+  std::size_t LineCount() const override { return index_.LineCount(); }
+  std::uint64_t LineStart(std::size_t line) const override;
+  std::size_t LineLength(std::size_t line) const override { return index_.Line(line).size(); }
+  std::string_view Bytes(std::size_t line, std::size_t from, std::size_t count,
+                         std::string& scratch) const override;
+  std::uint64_t Size() const override { return bytes_.size(); }
+  std::vector<std::size_t> LongestLines() const override { return index_.LongestLines(); }
+
+ private:
+  std::string bytes_;
+  LineIndex index_;
+};
+
+}  // namespace tcollection::textview

@@ -1,0 +1,108 @@
+// What a read-only text view knows that is not about a toolkit: the text,
+// held once as bytes, the caret and the selection in bytes, where each key
+// moves them, what the widest line is, and the bytes a copy takes.
+//
+// The front end paints the lines in sight (through Lines() and Text()),
+// decodes them for the screen, maps its events onto these calls and scrolls
+// as they ask.
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "tcollection/textview/buffer_text.h"
+#include "tcollection/textview/characters.h"
+#include "tcollection/textview/line_walker.h"
+#include "tcollection/textview/motion.h"
+
+namespace tcollection::textview {
+
+// A place in the text: a line, and a byte of it where a character starts
+// (or its length, at its end).
+struct Position {
+  std::size_t line = 0;
+  std::size_t byte = 0;
+
+  friend auto operator<=>(const Position&, const Position&) = default;
+};
+
+class ViewCore {
+ public:
+  ViewCore() = default;
+  ViewCore(const ViewCore&) = delete;
+  ViewCore& operator=(const ViewCore&) = delete;
+
+  void SetCharacters(Characters characters);
+
+  // A text equal to the one held changes nothing and returns false (texts of
+  // different sizes are told apart without reading them). A new text clears
+  // the selection and keeps the caret where it was as far as the text allows.
+  bool SetText(std::string bytes);
+  // Lets `fill` write the new text over the old; see BufferText::Fill.
+  void FillText(const std::function<void(std::string& bytes)>& fill);
+  // Shows a text that another object answers for (a rendered-text model),
+  // until the next SetText or FillText. The source must outlive that; after
+  // it changes, call TextChanged. A source equal to the text held changes
+  // nothing the user sees but the selection.
+  void ShowSource(const TextSource& source);
+  void TextChanged() { TextReplaced(); }
+  const TextSource& Text() const { return *text_; }
+  // The bytes held; empty while another source stands in.
+  std::string_view Bytes() const { return buffer_.View(); }
+  const LineWalker& Lines() const { return walker_; }
+
+  Position Anchor() const { return anchor_; }
+  Position Cursor() const { return cursor_; }
+  bool HasSelection() const { return anchor_ != cursor_; }
+  Position EndPosition() const;
+  Position Clamped(Position position) const;
+  // Returns whether anything changed.
+  bool SetSelection(Position anchor, Position cursor);
+  bool SelectAll() { return SetSelection({}, EndPosition()); }
+  // The bytes between two positions, line breaks exactly as they are.
+  std::string BytesBetween(Position from, Position to) const;
+  std::string SelectedBytes() const { return BytesBetween(anchor_, cursor_); }
+
+  // Where `motion` takes the caret, `page` lines making a page; up and
+  // down keep to the column where they started.
+  Position Target(Motion motion, std::int64_t page) const;
+  // Moves the caret there (the anchor too, unless `extend`).
+  bool Move(Motion motion, bool extend, std::int64_t page);
+  bool MoveCursor(Position to, bool extend);
+  // The run of word characters, blanks or punctuation around a position:
+  // what a double-click selects.
+  std::pair<Position, Position> WordAround(Position position) const;
+
+  std::int64_t ColumnOf(Position position) const;
+  // The place nearest to a (fractional) column of a line, as a click takes it.
+  Position NearColumn(std::size_t line, double column) const;
+
+  // The widest line known, in columns: the longest lines by bytes are
+  // measured; a line that turns out wider when in sight widens it.
+  std::int64_t WidestColumns() const { return widest_; }
+  bool NoteColumns(std::int64_t columns);
+
+ private:
+  void UseSource(const TextSource& source);
+  void TextReplaced();
+  void MeasureWidest();
+  Position Forward(Position from, bool byWord) const;
+  Position Backward(Position from, bool byWord) const;
+  int ClassAt(std::size_t line, std::size_t byte) const;
+
+  BufferText buffer_;
+  const TextSource* text_ = &buffer_;
+  Characters characters_ = Characters::Utf8();
+  LineWalker walker_{buffer_, characters_};
+  Position anchor_;
+  Position cursor_;
+  std::int64_t preferredColumn_ = -1;
+  std::int64_t widest_ = 0;
+  mutable std::string scratch_;
+};
+
+}  // namespace tcollection::textview
