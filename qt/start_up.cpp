@@ -19,6 +19,7 @@
 #include "command_line.h"
 #include "destroyed_elsewhere.h"
 #include "error_box.h"
+#include "exit_signals.h"
 #include "fonts.h"
 #include "main_form.h"
 #include "main_icon.h"
@@ -108,6 +109,7 @@ int RunApplication(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", UsageLine);
     return 2;
   }
+  EndOnExitSignals(*app);
   if (!line.folder.empty() && ::chdir(line.folder.c_str()) != 0) {
     // Started from a file manager, standard error goes nowhere: the box is
     // what the user sees.
@@ -126,8 +128,10 @@ int RunApplication(int argc, char** argv) {
     form = CreateMainForm();
     destroyedElsewhere = std::make_unique<DestroyedElsewhereFilter>(form.get());
     app->installNativeEventFilter(destroyedElsewhere.get());
-    form->show();
-    app->exec();
+    if (!ExitSignalled()) {
+      form->show();
+      app->exec();
+    }
   } catch (const std::exception& error) {
     app->HandleException(error);
   }

@@ -1,10 +1,12 @@
 // Keeping a copied text pasteable after the program has exited.
 //
-// On X11 a copy lives in the process that made it. A clipboard manager, where
-// there is one, takes it over when the QGuiApplication is destroyed. Where
-// there is none, HandOverClipboard passes the text to a small detached
-// process, tcollection-keep-clipboard, that holds the clipboard until another
-// program takes it.
+// A copy lives in the process that made it. At exit HandOverClipboard hands
+// it to whatever will hold it after us, by the route of the platform Qt runs
+// on. On X11 that is the clipboard manager where one runs and really takes
+// it, else a small detached process of ours, tcollection-keep-clipboard,
+// that holds the clipboard until another program takes it; both on the
+// display the window used. Until one of them owns the clipboard the window
+// goes on serving it.
 #pragma once
 
 #include <QString>
@@ -12,18 +14,16 @@
 namespace tcollection {
 
 enum class HandOverResult {
-  NotX11,          // other platforms keep or drop the copy themselves
-  NotOwned,        // nothing of ours is on the clipboard (any more)
-  ManagerPresent,  // Qt hands the copy to the clipboard manager at exit
-  ToKeeper,        // the keeper holds the copy
-  KeeperFailed,    // the keeper could not be started or did not take it
+  NotX11,        // other platforms keep or drop the copy themselves
+  NotOwned,      // nothing of ours is on the clipboard (any more)
+  ToManager,     // the clipboard manager holds the copy
+  ToKeeper,      // the keeper holds the copy
+  KeeperFailed,  // nothing could take it
 };
 
 // Call once, after the event loop has returned and before the
-// QGuiApplication is destroyed. Returns as soon as the keeper holds the
-// clipboard: a keeper that does not start within seconds, or stops taking
-// the text, is given up on, but a transfer that goes on has no time limit.
-// On KeeperFailed it has said why in one line on standard error.
+// QGuiApplication is destroyed. Returns once the copy is held elsewhere or
+// cannot be; on KeeperFailed it has said why in one line on standard error.
 HandOverResult HandOverClipboard();
 
 // The keeper beside the executable in `applicationDir`, else in

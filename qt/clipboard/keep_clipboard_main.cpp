@@ -1,7 +1,8 @@
-// tcollection-keep-clipboard [--from WINDOW] [--length N]: puts the text read
+// tcollection-keep-clipboard [--display NAME] [--from WINDOW] [--length N]:
+// puts the text read
 // from standard input on the X11 CLIPBOARD, byte for byte, writes "ok" to
 // standard output once it holds it, and exits as soon as another program
-// takes the clipboard.
+// takes the clipboard. The display is NAME, else DISPLAY's.
 //
 // With --length, the text is exactly N bytes and then end of input; the
 // keeper says "ready" once it is connected to the display, takes nothing
@@ -31,7 +32,7 @@
 #include <QGuiApplication>
 
 #include "handover_protocol.h"
-#include "kept_text.h"
+#include "copied_text.h"
 #include "tcollection/standard_streams.h"
 #include "x11_selection.h"
 
@@ -127,9 +128,9 @@ bool ParseNumber(const char* text, unsigned long long& value, int base) {
   return errno == 0 && *end == '\0';
 }
 
-bool CanReachDisplay() {
+bool CanReachDisplay(const char* display) {
   // Qt aborts when it cannot connect; asking first gives a plain exit instead.
-  xcb_connection_t* probe = xcb_connect(nullptr, nullptr);
+  xcb_connection_t* probe = xcb_connect(display, nullptr);
   const bool reachable = xcb_connection_has_error(probe) == 0;
   xcb_disconnect(probe);
   return reachable;
@@ -152,12 +153,15 @@ int main(int argc, char** argv) {
   // Whoever reads our answers may have gone; the copy is still worth keeping.
   ::signal(SIGPIPE, SIG_IGN);
 
+  const char* display = nullptr;
   xcb_window_t from = XCB_NONE;
   bool fromGiven = false;
   qsizetype length = 0;
   for (int i = 1; i < argc; ++i) {
     unsigned long long value = 0;
-    if (std::strcmp(argv[i], "--from") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--display") == 0 && i + 1 < argc) {
+      display = argv[++i];
+    } else if (std::strcmp(argv[i], "--from") == 0 && i + 1 < argc) {
       if (!ParseNumber(argv[++i], value, 0) || value > std::numeric_limits<xcb_window_t>::max()) {
         return Fail("--from needs a window id");
       }
@@ -172,7 +176,8 @@ int main(int argc, char** argv) {
       length = static_cast<qsizetype>(value);
     } else {
       std::fprintf(stderr,
-                   "usage: tcollection-keep-clipboard [--from WINDOW] [--length N] < TEXT\n");
+                   "usage: tcollection-keep-clipboard [--display NAME] [--from WINDOW] "
+                   "[--length N] < TEXT\n");
       return 2;
     }
   }
@@ -187,8 +192,12 @@ int main(int argc, char** argv) {
   if (::chdir("/") != 0) return Fail("cannot change to /");
 
   qputenv("QT_QPA_PLATFORM", "xcb");
-  if (!CanReachDisplay()) return Fail("cannot connect to the X display");
-  QGuiApplication app(argc, argv);
+  if (!CanReachDisplay(display)) return Fail("cannot connect to the X display");
+  // Qt is given the display the way it is given to any Qt program.
+  char displayOption[] = "-display";
+  char* qtArgv[] = {argv[0], displayOption, const_cast<char*>(display), nullptr};
+  int qtArgc = display ? 3 : 1;
+  QGuiApplication app(qtArgc, qtArgv);
   xcb_connection_t* connection = tcollection::QtX11Connection();
   if (!connection) return Fail("not on X11");
 
@@ -214,7 +223,7 @@ int main(int argc, char** argv) {
   }
 
   QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->setMimeData(new tcollection::KeptText(std::move(text)), QClipboard::Clipboard);
+  clipboard->setMimeData(new tcollection::CopiedText(std::move(text)), QClipboard::Clipboard);
   // Ask the server: Qt counts the clipboard as ours even when the server
   // refused to make us its owner.
   if (!tcollection::IsOwnWindow(connection, tcollection::SelectionOwner(connection, "CLIPBOARD"))) {

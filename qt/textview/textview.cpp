@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStringDecoder>
 
+#include "copied_text.h"
 #include "tcollection/textview/int_clamp.h"
 #include "tcollection/textview/long_lines.h"
 #include "tcollection/textview/scroll_arithmetic.h"
@@ -357,7 +358,38 @@ QString TextView::TextBetween(TextPosition from, TextPosition to) const {
 
 QString TextView::SelectedText() const { return TextBetween(anchor_, cursor_); }
 
+QByteArray TextView::Utf8Between(TextPosition from, TextPosition to) const {
+  if (to < from) std::swap(from, to);
+  from = Clamped(from);
+  to = Clamped(to);
+  QByteArray utf8;
+  // Exact for a UTF-8 text; another encoding grows it in place.
+  utf8.reserve(static_cast<qsizetype>(text_.LineStart(to.line) + LineBytes(to.line).size() -
+                                      text_.LineStart(from.line)));
+  // A piece at a time, converted once: the selection is never held decoded.
+  for (std::size_t line = from.line; line <= to.line; ++line) {
+    const qsizetype start = line == from.line ? from.index : 0;
+    const qsizetype end = line == to.line ? to.index : WholeLine.index;
+    const std::string_view bytes = LineBytes(line);
+    qsizetype unit = 0;  // UTF-16 units of the line before the piece
+    for (std::size_t at = 0; at < bytes.size() && unit < end;) {
+      const std::string_view rest = bytes.substr(at);
+      const std::size_t cut = CutBefore(rest, LongLineBytes);
+      const QString piece = decoder_(rest.substr(0, cut));
+      const qsizetype first = std::clamp<qsizetype>(start - unit, 0, piece.size());
+      const qsizetype last = std::clamp<qsizetype>(end - unit, 0, piece.size());
+      if (first < last) utf8 += QStringView(piece).mid(first, last - first).toUtf8();
+      unit += piece.size();
+      at += cut;
+    }
+    if (line < to.line) utf8 += QByteArrayView(LineBreakBytes(line));
+  }
+  return utf8;
+}
+
 void TextView::Copy() {
-  if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
+  if (HasSelection()) {
+    QGuiApplication::clipboard()->setMimeData(new CopiedText(Utf8Between(anchor_, cursor_)));
+  }
 }
 }  // namespace tcollection

@@ -89,6 +89,8 @@ class TextView : public QAbstractScrollArea {
 
   // The decoded text between two positions; line breaks as in the bytes.
   QString TextBetween(TextPosition from, TextPosition to) const;
+  // The same as UTF-8, as the clipboard serves it.
+  QByteArray Utf8Between(TextPosition from, TextPosition to) const;
   std::size_t LineCount() const { return text_.LineCount(); }
   qsizetype LineLength(std::size_t line) const;  // in UTF-16 units
   TextPosition EndPosition() const;

@@ -4,19 +4,24 @@
 # private Xvfb display without a clipboard manager. GROUP is one of
 #   keeper    the keeper alone: what it takes, when it leaves
 #   handover  a program's copy handed over at exit, or rightly not
-#   slow      keepers slow to start, slow to read, or given part of the text
-# Usage: clipboard_handover_test.sh GROUP KEEPER PROBE FAKE_MANAGER X11_SESSION_SH
+#   manager   clipboard managers that save the copy, or only seem to
+#   slow      keepers slow to start, slow to read, or given part of the text;
+#             pastes asked for while the hand-over goes on
+# Usage: clipboard_handover_test.sh GROUP KEEPER PROBE TEST_MANAGER X11_SESSION_SH
 set -uo pipefail
 group="$1"
 keeper="$2"
 probe="$3"
-fake_manager="$4"
+test_manager="$4"
 # shellcheck source=../../e2e/x11_session.sh
 source "$5"
 
 need_tool xclip xclip
 start_xvfb
 dir="$X11_SESSION_DIR"
+# A probe with no keeper beside it.
+mkdir "$dir/alone"
+cp "$probe" "$dir/alone/"
 
 # A leading byte-order mark, CR LF line ends and UTF-8 Cyrillic must arrive
 # byte for byte.
@@ -28,7 +33,9 @@ for _ in $(seq 15); do cat "$dir/large" "$dir/large" >"$dir/large.2" && mv "$dir
 
 keepers() { pids_on_display tcollection-kee; }
 no_keeper() { [ -z "$(keepers)" ]; }
-take_clipboard() { printf '%s' "$1" | timeout 10 xclip -selection clipboard -i; }
+# xclip stays to serve what it took: without the manager's input (fd 4), or
+# the manager would never see it close.
+take_clipboard() { printf '%s' "$1" | timeout 10 xclip -selection clipboard -i 4>&-; }
 text_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 clipboard_holds() { [ "$(clipboard_hex 2>/dev/null)" = "$(text_hex "$1")" ]; }
 clipboard_holds_file() { [ "$(clipboard_hex 2>/dev/null)" = "$(file_hex "$1")" ]; }
@@ -121,15 +128,16 @@ group_keeper() {
 
 group_handover() {
   echo "== a copy survives the exit of the program that made it"
-  for size in small large; do
-    text="$dir/text"
-    [ "$size" = large ] && text="$dir/large"
-    out="$(timeout 20 "$probe" "$text")"
+  # NAME | text | how it was copied (empty: as the copy button does)
+  local entry name text how
+  for entry in "small|$dir/text|" "large|$dir/large|" "plain|$dir/large|--plain"; do
+    IFS='|' read -r name text how <<<"$entry"
+    out="$(timeout 20 "$probe" "$text" $how)"
     status=$?
-    [ "$status" -eq 0 ] || fail "$size: the program exited with $status"
-    [ "$out" = ToKeeper ] || fail "$size: hand-over gave $out"
-    [ "$(clipboard_hex)" = "$(file_hex "$text")" ] || fail "$size: pasted text differs after exit"
-    [ "$(keepers | wc -l)" -eq 1 ] || fail "$size: expected one keeper, found: $(keepers)"
+    [ "$status" -eq 0 ] || fail "$name: the program exited with $status"
+    [ "$out" = ToKeeper ] || fail "$name: hand-over gave $out"
+    [ "$(clipboard_hex)" = "$(file_hex "$text")" ] || fail "$name: pasted text differs after exit"
+    [ "$(keepers | wc -l)" -eq 1 ] || fail "$name: expected one keeper, found: $(keepers)"
   done
   take_clipboard replaced
   wait_until 10 no_keeper || fail "keeper still running after another program took the clipboard"
@@ -163,24 +171,73 @@ group_handover() {
   no_keeper || fail "a keeper was started off X11"
 
   echo "== a missing keeper costs the copy, not the exit"
-  mkdir "$dir/alone"
-  cp "$probe" "$dir/alone/"
   out="$(timeout 20 "$dir/alone/$(basename "$probe")" "$dir/text" 2>"$dir/probe.err")"
   status=$?
   [ "$status" -eq 0 ] || fail "without a keeper the program exited with $status"
   [ "$out" = KeeperFailed ] || fail "without a keeper, hand-over gave $out"
   grep -q 'tcollection-keep-clipboard not found' "$dir/probe.err" || fail "no warning without a keeper"
 
-  echo "== with a clipboard manager, the keeper stays out of it"
+}
+
+# start_manager MODE...: runs the test clipboard manager until stop_manager.
+start_manager() {
+  rm -f "$dir/manager.in"
   mkfifo "$dir/manager.in"
-  "$fake_manager" <"$dir/manager.in" >"$dir/manager.out" &
-  own_pid $!
+  "$test_manager" "$@" <"$dir/manager.in" >"$dir/manager.out" &
+  MANAGER_PID=$!
+  own_pid "$MANAGER_PID"
   exec 4>"$dir/manager.in"
-  wait_until 10 grep -qx ok "$dir/manager.out" || fail "fake clipboard manager did not start"
-  out="$(timeout 20 "$probe" "$dir/text")" || fail "probe with a manager failed"
-  [ "$out" = ManagerPresent ] || fail "with a manager, hand-over gave $out"
-  no_keeper || fail "a keeper was started although a manager was present"
+  wait_until 10 grep -qx ok "$dir/manager.out" || fail "the clipboard manager ($*) did not start"
+}
+stop_manager() {
   exec 4>&-
+  wait_exit 10 "$MANAGER_PID" || fail "the clipboard manager does not end"
+}
+
+group_manager() {
+  local large_size
+  large_size="$(stat -c %s "$dir/large")"
+  # MODE | what the hand-over gives | who holds the copy then
+  local cases=(
+    "save|ToManager|manager"
+    "cap $((large_size + 1))|ToManager|manager"
+    "cap $((large_size - 1))|ToKeeper|keeper"
+    "truncate 1000|ToKeeper|keeper"
+    "acknowledge|ToKeeper|keeper"
+    "refuse|ToKeeper|keeper"
+    "silent|ToKeeper|keeper"
+  )
+  local entry mode want holder out
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r mode want holder <<<"$entry"
+    echo "== a manager that does '$mode': the copy is kept by the $holder, whole"
+    # shellcheck disable=SC2086  # a mode and its size are two words
+    start_manager $mode
+    out="$(timeout 60 "$probe" "$dir/large" 2>"$dir/probe.err")" || fail "$mode: the probe failed"
+    [ "$out" = "$want" ] || fail "$mode: hand-over gave $out: $(cat "$dir/probe.err")"
+    grep -q 'will not stay on the clipboard' "$dir/probe.err" && fail "$mode: a warning: $(cat "$dir/probe.err")"
+    # Asked again at Qt's own exit, a manager that fetches would fetch from
+    # itself, and a silent one would hold the exit up.
+    [ "$(grep -cx asked "$dir/manager.out")" -eq 1 ] || fail "$mode: the manager was not asked once: $(cat "$dir/manager.out")"
+    if [ "$holder" = manager ]; then
+      no_keeper || fail "$mode: a keeper was started beside a manager that kept the copy"
+    else
+      [ "$(keepers | wc -l)" -eq 1 ] || fail "$mode: expected one keeper, found: $(keepers)"
+    fi
+    clipboard_holds_file "$dir/large" || fail "$mode: pasted text differs after exit"
+    take_clipboard replaced
+    wait_until 10 no_keeper || fail "$mode: a keeper is left running"
+    stop_manager
+  done
+
+  echo "== a manager that refuses, and no keeper: one line says both"
+  start_manager refuse
+  out="$(timeout 20 "$dir/alone/$(basename "$probe")" "$dir/text" 2>"$dir/probe.err")"
+  [ "$out" = KeeperFailed ] || fail "refused and alone: hand-over gave $out"
+  [ "$(wc -l <"$dir/probe.err")" -eq 1 ] || fail "refused and alone: expected one line, got: $(cat "$dir/probe.err")"
+  grep -qxF "The copied text will not stay on the clipboard after exit: the clipboard manager refused it, and tcollection-keep-clipboard not found" \
+    "$dir/probe.err" || fail "refused and alone: the program said: $(cat "$dir/probe.err")"
+  stop_manager
 }
 
 group_slow() {
@@ -220,10 +277,41 @@ group_slow() {
       "$dir/$name.err" || fail "$name keeper: the program said: $(cat "$dir/$name.err")"
     wait_until 10 no_keeper || fail "$name keeper: a keeper is left running"
   done
+
+  # The stand-in says when it starts and when it hands on to the real keeper:
+  # a paste answered in between was answered by the program itself.
+  # shellcheck disable=SC2016
+  slow_keeper late 'touch "'"$dir"'/late.started"; sleep 8; touch "'"$dir"'/late.real"; exec "$real" "$@"'
+  # WAIT | PROBE | what the test waits for before it pastes
+  local entry name run marker pid
+  for entry in "keeper|$dir/late/$(basename "$probe")|$dir/late.started" \
+    "manager|$probe|$dir/manager.out"; do
+    IFS='|' read -r name run marker <<<"$entry"
+    echo "== a paste while the $name is awaited is answered by the program, whole"
+    rm -f "$dir/late.started" "$dir/late.real"
+    [ "$name" = manager ] && start_manager silent
+    "$run" "$dir/large" >"$dir/probe.out" 2>"$dir/probe.err" &
+    pid=$!
+    own_pid "$pid"
+    if [ "$name" = manager ]; then
+      wait_until 20 grep -qx asked "$marker" || fail "$name: the manager was never asked"
+    else
+      wait_until 20 test -e "$marker" || fail "$name: the keeper was never started"
+    fi
+    timeout 20 xclip -o -selection clipboard -t UTF8_STRING >"$dir/pasted" || fail "$name: the paste got nothing"
+    [ "$(file_hex "$dir/pasted")" = "$(file_hex "$dir/large")" ] || fail "$name: the paste differs"
+    no_keeper || fail "$name: the keeper, not the program, answered the paste"
+    [ ! -e "$dir/late.real" ] || fail "$name: the keeper, not the program, answered the paste"
+    wait_exit 60 "$pid" || fail "$name: the probe hangs"
+    [ "$(cat "$dir/probe.out")" = ToKeeper ] || fail "$name: hand-over gave $(cat "$dir/probe.out"): $(cat "$dir/probe.err")"
+    take_clipboard replaced
+    wait_until 10 no_keeper || fail "$name: a keeper is left running"
+    [ "$name" = manager ] && stop_manager
+  done
 }
 
 case "$group" in
-  keeper | handover | slow) "group_$group" ;;
+  keeper | handover | manager | slow) "group_$group" ;;
   *) fail "unknown group $group" ;;
 esac
 

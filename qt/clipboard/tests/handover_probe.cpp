@@ -1,7 +1,8 @@
-// handover_probe [FILE [--pause]]: copies FILE's UTF-8 text as the window's
-// copy button does, leaves as the program does, and prints what became of the
-// copy. With --pause it prints "copied" and waits for a line on standard
-// input before leaving, so that a test can copy elsewhere meanwhile.
+// handover_probe [FILE [--pause | --plain]]: copies FILE's UTF-8 text as the
+// window's copy button does (--plain: as Qt's own edit boxes do, as text),
+// leaves as the program does, and prints what became of the copy. With
+// --pause it prints "copied" and waits for a line on standard input before
+// leaving, so that a test can copy elsewhere meanwhile.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include <QStringDecoder>
 
 #include "clipboard_handover.h"
+#include "copied_text.h"
 
 namespace {
 
@@ -23,8 +25,8 @@ const char* Name(tcollection::HandOverResult result) {
       return "NotX11";
     case HandOverResult::NotOwned:
       return "NotOwned";
-    case HandOverResult::ManagerPresent:
-      return "ManagerPresent";
+    case HandOverResult::ToManager:
+      return "ToManager";
     case HandOverResult::ToKeeper:
       return "ToKeeper";
     case HandOverResult::KeeperFailed:
@@ -37,14 +39,20 @@ const char* Name(tcollection::HandOverResult result) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
+  const bool pause = argc == 3 && std::strcmp(argv[2], "--pause") == 0;
+  const bool plain = argc == 3 && std::strcmp(argv[2], "--plain") == 0;
   if (argc >= 2) {
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::ReadOnly)) return 2;
-    // Decoded as the window decodes a template: a byte-order mark stays.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    QGuiApplication::clipboard()->setText(decoder(file.readAll()));
+    if (plain) {
+      // Decoded as the window decodes a template: a byte-order mark stays.
+      QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+      QGuiApplication::clipboard()->setText(decoder(file.readAll()));
+    } else {
+      QGuiApplication::clipboard()->setMimeData(new tcollection::CopiedText(file.readAll()));
+    }
   }
-  if (argc == 3 && std::strcmp(argv[2], "--pause") == 0) {
+  if (pause) {
     std::printf("copied\n");
     std::fflush(stdout);
     std::string line;

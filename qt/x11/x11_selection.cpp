@@ -4,12 +4,22 @@
 #include <cstring>
 
 #include <QGuiApplication>
+#include <X11/Xlib.h>
 
 namespace tcollection {
 
 xcb_connection_t* QtX11Connection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 ? x11->connection() : nullptr;
+}
+
+std::string QtX11DisplayName() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  Display* display = x11 ? x11->display() : nullptr;
+  // Xlib keeps the name the connection was opened with, resolved from
+  // DISPLAY when no name was given.
+  const char* name = display ? DisplayString(display) : nullptr;
+  return name ? name : "";
 }
 
 xcb_window_t SelectionOwner(xcb_connection_t* connection, const char* selection) {

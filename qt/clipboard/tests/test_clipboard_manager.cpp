@@ -1,8 +1,16 @@
-// A clipboard manager that does keep what it is given: owns CLIPBOARD_MANAGER,
-// and when a program about to exit asks it to save the clipboard
-// (SAVE_TARGETS), fetches the text as UTF8_STRING, takes the clipboard and
-// serves that text until another program takes it or standard input closes.
-// Prints "ok" once it owns CLIPBOARD_MANAGER and "saved N" after each save.
+// test_clipboard_manager [MODE [BYTES]]: a clipboard manager for the tests.
+// It owns CLIPBOARD_MANAGER and, asked to save the clipboard (SAVE_TARGETS)
+// by a program about to exit, answers as MODE says:
+//   save          fetches the text as UTF8_STRING, takes the clipboard and
+//                 serves that text, then says it saved it (the default)
+//   cap BYTES     the same up to BYTES; refuses a larger text after fetching
+//   truncate BYTES  keeps only the first BYTES, yet says it saved it all
+//   acknowledge   says it saved it, having fetched and taken nothing
+//   refuse        refuses at once
+//   silent        never answers
+// Runs until standard input closes. Prints "ok" once it owns
+// CLIPBOARD_MANAGER, "asked" on each request to save, and "saved N" or
+// "refused N" once it has answered one it fetched.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +39,8 @@ xcb_atom_t Atom(const char* name) {
 }
 
 xcb_atom_t kClipboard, kManager, kSaveTargets, kTargets, kUtf8, kIncr, kData;
+
+enum class Mode { Save, Cap, Truncate, Acknowledge, Refuse, Silent };
 
 // The next event of `type` (response type without the sent flag); the others
 // that arrive meanwhile are of no interest while a save is under way.
@@ -97,9 +107,41 @@ void Notify(const xcb_selection_request_event_t& request, xcb_atom_t property) {
   xcb_flush(c);
 }
 
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+bool ParseMode(int argc, char** argv, Mode& mode, std::size_t& bytes) {
+  const std::string name = argc > 1 ? argv[1] : "save";
+  const struct {
+    const char* name;
+    Mode mode;
+    bool sized;
+  } modes[] = {{"save", Mode::Save, false},      {"cap", Mode::Cap, true},
+               {"truncate", Mode::Truncate, true}, {"acknowledge", Mode::Acknowledge, false},
+               {"refuse", Mode::Refuse, false},  {"silent", Mode::Silent, false}};
+  // The mode's name (when given) and its size (when it takes one).
+  const int wanted = argc > 1 ? 2 : 1;
+  for (const auto& m : modes) {
+    if (name != m.name || argc != wanted + (m.sized ? 1 : 0)) continue;
+    mode = m.mode;
+    if (m.sized) bytes = std::strtoull(argv[2], nullptr, 10);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  Mode mode = Mode::Save;
+  std::size_t cap = 0;
+  if (!ParseMode(argc, argv, mode, cap)) {
+    std::fprintf(stderr, "usage: test_clipboard_manager [save | cap N | truncate N | "
+                         "acknowledge | refuse | silent]\n");
+    return 2;
+  }
   c = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(c)) {
     xcb_disconnect(c);
@@ -119,8 +161,7 @@ int main() {
   kData = Atom("SAVED_CLIPBOARD");
   xcb_set_selection_owner(c, window, kManager, XCB_CURRENT_TIME);
   xcb_flush(c);
-  std::printf("ok\n");
-  std::fflush(stdout);
+  Say("ok");
 
   std::string saved;
   bool holding = false;
@@ -136,14 +177,22 @@ int main() {
         const auto request = *reinterpret_cast<xcb_selection_request_event_t*>(event.get());
         xcb_atom_t answered = XCB_NONE;
         if (request.selection == kManager && request.target == kSaveTargets) {
+          Say("asked");
+          if (mode == Mode::Silent) continue;
+          if (mode == Mode::Acknowledge) answered = request.property;
           std::string text;
-          if (FetchClipboard(text)) {
-            saved = std::move(text);
-            xcb_set_selection_owner(c, window, kClipboard, XCB_CURRENT_TIME);
-            holding = true;
-            std::printf("saved %zu\n", saved.size());
-            std::fflush(stdout);
-            answered = request.property;
+          const bool fetching = mode == Mode::Save || mode == Mode::Cap || mode == Mode::Truncate;
+          if (fetching && FetchClipboard(text)) {
+            if (mode == Mode::Cap && text.size() > cap) {
+              Say("refused " + std::to_string(text.size()));
+            } else {
+              if (mode == Mode::Truncate && text.size() > cap) text.resize(cap);
+              saved = std::move(text);
+              xcb_set_selection_owner(c, window, kClipboard, XCB_CURRENT_TIME);
+              holding = true;
+              Say("saved " + std::to_string(saved.size()));
+              answered = request.property;
+            }
           }
         } else if (request.selection == kClipboard && holding && request.target == kTargets) {
           const xcb_atom_t targets[] = {kTargets, kUtf8};
