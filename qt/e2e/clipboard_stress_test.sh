@@ -4,15 +4,14 @@
 # closing; without a clipboard manager, with one that keeps the copy, with
 # one that only acknowledges, and with another program taking the clipboard
 # while ours still runs. The last copy is what is pasted, whole.
-# Usage: clipboard_stress_test.sh TCOLLECTION FAKE_MANAGER SAVING_MANAGER X11_SESSION_SH
+# Usage: clipboard_stress_test.sh TCOLLECTION TEST_MANAGER X11_SESSION_SH
 set -uo pipefail
 PROGRAM="$(realpath "$1")"
-fake_manager="$(realpath "$2")"
-saving_manager="$(realpath "$3")"
+test_manager="$(realpath "$2")"
 # shellcheck source=x11_session.sh
-source "$4"
+source "$3"
 # shellcheck source=program_driver.sh
-source "$(dirname "$4")/program_driver.sh"
+source "$(dirname "$3")/program_driver.sh"
 
 need_tool xdotool xdotool
 need_tool xclip xclip
@@ -51,15 +50,15 @@ pasted_after_exit() {
   expect_same "$X11_SESSION_DIR/pasted" "$2" "$1: pasted after the program closed"
 }
 
-# start_manager BINARY: runs a clipboard manager until stop_manager.
+# start_manager MODE: runs the test clipboard manager until stop_manager.
 start_manager() {
   rm -f "$X11_SESSION_DIR/manager.in"
   mkfifo "$X11_SESSION_DIR/manager.in"
-  "$1" <"$X11_SESSION_DIR/manager.in" >"$X11_SESSION_DIR/manager.out" &
+  "$test_manager" "$1" <"$X11_SESSION_DIR/manager.in" >"$X11_SESSION_DIR/manager.out" &
   MANAGER_PID=$!
   own_pid "$MANAGER_PID"
   exec 4>"$X11_SESSION_DIR/manager.in"
-  wait_until 10 grep -qx ok "$X11_SESSION_DIR/manager.out" || fail "$(basename "$1") did not start"
+  wait_until 10 grep -qx ok "$X11_SESSION_DIR/manager.out" || fail "the $1 clipboard manager did not start"
 }
 stop_manager() {
   exec 4>&-
@@ -75,7 +74,7 @@ printf 'x' | timeout 10 xclip -selection clipboard -i
 wait_until 10 no_keeper || fail "no-manager: the keeper stayed after another program copied"
 
 echo "== a clipboard manager that keeps it: the manager holds the last copy"
-start_manager "$saving_manager"
+start_manager save
 copy_both saving-manager
 close_program 30
 no_keeper || fail "saving-manager: a keeper was started beside the manager"
@@ -84,11 +83,14 @@ grep -qx "saved $(wc -c <"$X11_SESSION_DIR/want-h")" "$X11_SESSION_DIR/manager.o
 pasted_after_exit saving-manager "$X11_SESSION_DIR/want-h"
 stop_manager
 
-echo "== a clipboard manager that only acknowledges: closing does not wait on it"
-start_manager "$fake_manager"
+echo "== a clipboard manager that only acknowledges: our keeper holds the last copy"
+start_manager acknowledge
 copy_both acknowledging-manager
 close_program 30
-no_keeper || fail "acknowledging-manager: a keeper was started beside the manager"
+[ "$(keepers | wc -l)" -eq 1 ] || fail "acknowledging-manager: expected one keeper, found: $(keepers)"
+pasted_after_exit acknowledging-manager "$X11_SESSION_DIR/want-h"
+printf 'x' | timeout 10 xclip -selection clipboard -i 4>&-
+wait_until 10 no_keeper || fail "acknowledging-manager: the keeper stayed after another program copied"
 stop_manager
 
 echo "== another program copies while ours runs: its text stays"

@@ -105,7 +105,8 @@ start_xvfb() {
   DISPLAY=":$(head -n 1 "$displayfd")"
   export DISPLAY
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-  mkdir -m 700 "$X11_SESSION_DIR/runtime"
+  # Shared by a second display, where a test starts one.
+  mkdir -p -m 700 "$X11_SESSION_DIR/runtime"
   export XDG_RUNTIME_DIR="$X11_SESSION_DIR/runtime"
 }
 
