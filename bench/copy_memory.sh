@@ -45,6 +45,8 @@ peak() {
   cat "$rss"
 }
 
+no_keeper() { [ -z "$(pids_on_display tcollection-kee)" ]; }
+
 keeper_rss() {
   local pid
   pid="$(pids_on_display tcollection-kee | head -n 1)"
@@ -63,7 +65,7 @@ for dir in "$one_line" "$empty_lines"; do
   copied="$(peak "$dir" copy)"
   kept="$(keeper_rss)"
   set_clipboard
-  wait_until 30 eval '[ -z "$(pids_on_display tcollection-kee)" ]' || true
+  wait_until 30 no_keeper || fail "the keeper stayed after another program copied"
   awk -v name="$(basename "$dir")" -v text="$text" -v closed="$closed" -v copied="$copied" -v kept="$kept" \
     'BEGIN { mb = 1024 * 1024; printf "%-12s %10.0f %12.0f %12.0f %8.2f %12s\n", name, text / mb,
       closed / 1024, copied / 1024, (copied - closed) * 1024 / text,

@@ -31,8 +31,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "handover_protocol.h"
 #include "copied_text.h"
+#include "handover_protocol.h"
 #include "tcollection/standard_streams.h"
 #include "x11_selection.h"
 

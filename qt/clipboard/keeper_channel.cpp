@@ -150,8 +150,8 @@ bool SpawnKeeper(const QByteArray& keeper, const std::string& display, const QBy
     char displayOption[] = "--display";
     char fromOption[] = "--from";
     char lengthOption[] = "--length";
-    char* argv[] = {arg(keeper), displayOption, arg(displayName), fromOption,  arg(from),
-                    lengthOption, arg(length),   nullptr};
+    char* argv[] = {arg(keeper), displayOption, arg(displayName), fromOption,
+                    arg(from),   lengthOption,  arg(length),      nullptr};
     pid_t pid = 0;
     started = posix_spawn(&pid, keeper.constData(), &actions, &attributes, argv, envp.data()) == 0;
   }

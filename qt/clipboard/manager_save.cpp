@@ -5,7 +5,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-
 #include <xcb/xcb.h>
 
 #include "selection_requestor.h"

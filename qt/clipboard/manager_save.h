@@ -8,7 +8,6 @@
 #include <string>
 
 #include <QByteArray>
-
 #include <xcb/xcb.h>
 
 namespace tcollection {

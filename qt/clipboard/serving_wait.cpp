@@ -18,7 +18,7 @@ bool IsReady(int fd, Readiness readiness) {
 bool WaitServing(int fd, Readiness readiness, Clock::time_point deadline,
                  const std::function<bool()>& done) {
   QSocketNotifier notifier(readiness == Readiness::Read ? QSocketNotifier::Read
-                                                       : QSocketNotifier::Write);
+                                                        : QSocketNotifier::Write);
   if (fd >= 0) notifier.setSocket(static_cast<qintptr>(fd));
   // Woken once per round: `done` decides, and may leave the descriptor ready.
   QObject::connect(&notifier, &QSocketNotifier::activated, &notifier,

@@ -56,6 +56,8 @@ start_manager() {
   mkfifo "$fifo"
   DISPLAY="$1" "$test_manager" "$2" <"$fifo" >"$out" &
   own_pid $!
+  # Held open for as long as the test runs: the manager ends when it closes.
+  # shellcheck disable=SC2034
   exec {MANAGER_FD}>"$fifo"
   wait_until 10 grep -qx ok "$out" || fail "the clipboard manager on $1 did not start"
 }

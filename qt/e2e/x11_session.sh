@@ -106,7 +106,7 @@ start_xvfb() {
   export DISPLAY
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   # Shared by a second display, where a test starts one.
-  mkdir -p -m 700 "$X11_SESSION_DIR/runtime"
+  [ -d "$X11_SESSION_DIR/runtime" ] || mkdir -m 700 "$X11_SESSION_DIR/runtime"
   export XDG_RUNTIME_DIR="$X11_SESSION_DIR/runtime"
 }
 

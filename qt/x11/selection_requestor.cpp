@@ -51,11 +51,11 @@ bool PropertyHolds(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t
   empty = true;
   for (uint32_t offset = 0;; offset += PieceUnits) {
     // Deleted by the read that reaches its end.
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, offset,
-                         PieceUnits),
-        nullptr));
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 1, window, property,
+                                                XCB_GET_PROPERTY_TYPE_ANY, offset, PieceUnits),
+                               nullptr));
     if (!reply || (reply->format != 8 && reply->value_len != 0)) return false;
     const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
     if (length > expected.size() - at ||

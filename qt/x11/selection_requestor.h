@@ -47,8 +47,8 @@ class SelectionRequestor {
 
   xcb_connection_t* connection_;
   xcb_window_t window_ = XCB_NONE;
-  xcb_atom_t clipboard_ = XCB_NONE, manager_ = XCB_NONE, saveTargets_ = XCB_NONE,
-             utf8_ = XCB_NONE, incr_ = XCB_NONE, property_ = XCB_NONE;
+  xcb_atom_t clipboard_ = XCB_NONE, manager_ = XCB_NONE, saveTargets_ = XCB_NONE, utf8_ = XCB_NONE,
+             incr_ = XCB_NONE, property_ = XCB_NONE;
 };
 
 }  // namespace tcollection

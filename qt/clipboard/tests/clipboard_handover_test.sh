@@ -132,7 +132,7 @@ group_handover() {
   local entry name text how
   for entry in "small|$dir/text|" "large|$dir/large|" "plain|$dir/large|--plain"; do
     IFS='|' read -r name text how <<<"$entry"
-    out="$(timeout 20 "$probe" "$text" $how)"
+    out="$(timeout 20 "$probe" "$text" ${how:+"$how"})"
     status=$?
     [ "$status" -eq 0 ] || fail "$name: the program exited with $status"
     [ "$out" = ToKeeper ] || fail "$name: hand-over gave $out"

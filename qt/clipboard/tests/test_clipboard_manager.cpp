@@ -118,9 +118,9 @@ bool ParseMode(int argc, char** argv, Mode& mode, std::size_t& bytes) {
     const char* name;
     Mode mode;
     bool sized;
-  } modes[] = {{"save", Mode::Save, false},      {"cap", Mode::Cap, true},
+  } modes[] = {{"save", Mode::Save, false},        {"cap", Mode::Cap, true},
                {"truncate", Mode::Truncate, true}, {"acknowledge", Mode::Acknowledge, false},
-               {"refuse", Mode::Refuse, false},  {"silent", Mode::Silent, false}};
+               {"refuse", Mode::Refuse, false},    {"silent", Mode::Silent, false}};
   // The mode's name (when given) and its size (when it takes one).
   const int wanted = argc > 1 ? 2 : 1;
   for (const auto& m : modes) {
@@ -138,8 +138,9 @@ int main(int argc, char** argv) {
   Mode mode = Mode::Save;
   std::size_t cap = 0;
   if (!ParseMode(argc, argv, mode, cap)) {
-    std::fprintf(stderr, "usage: test_clipboard_manager [save | cap N | truncate N | "
-                         "acknowledge | refuse | silent]\n");
+    std::fprintf(stderr,
+                 "usage: test_clipboard_manager [save | cap N | truncate N | "
+                 "acknowledge | refuse | silent]\n");
     return 2;
   }
   c = xcb_connect(nullptr, nullptr);
