@@ -23,8 +23,9 @@ constexpr std::chrono::seconds SilenceLimit{5};
 constexpr std::chrono::seconds ReadBackStall{30};
 
 // Counts what shows a manager at work on Qt's connection: its requests for
-// the clipboard, and the changes of its property that pace an incremental
-// transfer.
+// the clipboard, and its deleting of the property that paces an incremental
+// transfer. (Properties changed elsewhere, such as the window manager's on
+// the root window, are new values, not deletions.)
 class Activity : public QAbstractNativeEventFilter {
  public:
   Activity() { QCoreApplication::instance()->installNativeEventFilter(this); }
@@ -33,9 +34,14 @@ class Activity : public QAbstractNativeEventFilter {
   Activity& operator=(const Activity&) = delete;
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (type == "xcb_generic_event_t") {
-      const auto kind = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
-      if (kind == XCB_SELECTION_REQUEST || kind == XCB_PROPERTY_NOTIFY) ++count_;
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const auto kind = event->response_type & 0x7f;
+    if (kind == XCB_SELECTION_REQUEST ||
+        (kind == XCB_PROPERTY_NOTIFY &&
+         reinterpret_cast<const xcb_property_notify_event_t*>(event)->state ==
+             XCB_PROPERTY_DELETE)) {
+      ++count_;
     }
     return false;
   }
