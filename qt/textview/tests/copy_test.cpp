@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTimer>
 #include <QTranslator>
 
@@ -92,6 +93,43 @@ TEST_F(TextViewTest, PartialSelectionAcrossLinesCopiesBreaksAsInTheBytes) {
   EXPECT_EQ(view_->SelectedText(), "rst\nsecond\r\nthird\rfou");
   view_->SetSelection({3, 3}, {0, 2});  // backwards: the same text
   EXPECT_EQ(view_->SelectedText(), "rst\nsecond\r\nthird\rfou");
+}
+
+// What other programs paste is the selection's UTF-8, made a piece of a line
+// at a time: the same as decoding the selection whole, wherever it starts
+// and ends, across the pieces of a long line too.
+TEST_F(TextViewTest, CopyServesTheSelectionAsUtf8) {
+  const std::string longUtf8 = "x" + [] {
+    std::string text;
+    for (int i = 0; i < 1500000; ++i) text += "\xD0\xB6";  // "ж", 3 MB
+    return text;
+  }();
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool cp1251;
+    TextPosition from, to;
+  } cases[] = {
+      {"across short lines", "first\nsecond\r\nthird\rfourth", false, {0, 2}, {3, 3}},
+      {"inside a long UTF-8 line", longUtf8, false, {0, 1000001}, {0, 1400003}},
+      {"around a long UTF-8 line", "a\r\n" + longUtf8 + "\r\nb", false, {0, 1}, {2, 1}},
+      {"a long Windows-1251 line",
+       "a\r\n" + std::string(3000000, '\xE6') + "\r\n",
+       true,
+       {1, 5},
+       {2, 0}},
+  };
+  for (const auto& c : cases) {
+    view_->SetDecoder(c.cp1251 ? Windows1251() : nullptr);
+    view_->SetText(c.bytes);
+    view_->SetSelection(c.from, c.to);
+    view_->Copy();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr) << c.name;
+    const QByteArray expected = view_->TextBetween(c.from, c.to).toUtf8();
+    EXPECT_GT(expected.size(), 0) << c.name;
+    EXPECT_TRUE(copied->data(QStringLiteral("text/plain")) == expected) << c.name;
+  }
 }
 
 class ContextMenu : public TextViewTest {
