@@ -80,6 +80,9 @@ close_program 30
 no_keeper || fail "saving-manager: a keeper was started beside the manager"
 grep -qx "saved $(wc -c <"$X11_SESSION_DIR/want-h")" "$X11_SESSION_DIR/manager.out" ||
   fail "saving-manager: the manager was not handed the whole copy: $(cat "$X11_SESSION_DIR/manager.out")"
+# Asked a second time as Qt shuts down, it would fetch from itself.
+[ "$(grep -cx asked "$X11_SESSION_DIR/manager.out")" -eq 1 ] ||
+  fail "saving-manager: the manager was not asked once: $(cat "$X11_SESSION_DIR/manager.out")"
 pasted_after_exit saving-manager "$X11_SESSION_DIR/want-h"
 stop_manager
 
