@@ -279,9 +279,10 @@ group_slow() {
   done
 
   # The stand-in says when it starts and when it hands on to the real keeper:
-  # a paste answered in between was answered by the program itself.
+  # a paste answered in between was answered by the program itself. Its wait
+  # leaves the real keeper most of the program's 10 s for its start-up.
   # shellcheck disable=SC2016
-  slow_keeper late 'touch "'"$dir"'/late.started"; sleep 8; touch "'"$dir"'/late.real"; exec "$real" "$@"'
+  slow_keeper late 'touch "'"$dir"'/late.started"; sleep 6; touch "'"$dir"'/late.real"; exec "$real" "$@"'
   # WAIT | PROBE | what the test waits for before it pastes
   local entry name run marker pid
   for entry in "keeper|$dir/late/$(basename "$probe")|$dir/late.started" \
