@@ -10,7 +10,8 @@ namespace tcollection {
 namespace {
 
 // Qt's X11 clipboard offers this format as UTF8_STRING, text/plain, STRING
-// and TEXT, and serves them with these bytes as they are.
+// and TEXT, and serves the first two with these bytes as they are (the last
+// two it converts to Latin-1 itself).
 const QString PlainText = QStringLiteral("text/plain");
 
 }  // namespace
