@@ -2,6 +2,8 @@
 // does. Each case runs in a process of its own, the handlers being the
 // process's; each starts from the signals' default dispositions, whatever
 // the test was started with.
+#include "exit_signals.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +11,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-#include "exit_signals.h"
 
 namespace tcollection {
 namespace {
