@@ -17,14 +17,14 @@
 #include "application.h"
 #include "clipboard_handover.h"
 #include "command_line.h"
-#include "destroyed_elsewhere.h"
 #include "error_box.h"
 #include "exit_signals.h"
 #include "fonts.h"
 #include "main_form.h"
 #include "main_icon.h"
-#include "open_display.h"
 #include "window_placement.h"
+#include "x11/destroyed_elsewhere.h"
+#include "x11/open_display.h"
 
 namespace tcollection {
 
