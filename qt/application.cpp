@@ -16,7 +16,10 @@ Application::ErrorBox& CurrentErrorBox() {
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QString::fromLatin1(ApplicationTitle));
+  setDesktopFileName(QString::fromLatin1(DesktopEntryName));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {

@@ -10,12 +10,18 @@
 
 namespace tcollection {
 
+// The desktop entry the window belongs to, without ".desktop": docks and
+// task switchers find its name and icon by it (the app id on Wayland).
+inline constexpr const char* DesktopEntryName = "invalid.tcollection.TCollection";
+
 class Application : public QApplication {
   Q_OBJECT
 
  public:
   using ErrorBox = std::function<void(const QString& text)>;
 
+  // Names the program for the desktop before any window is made: WM_CLASS
+  // "tcollection", "TCollection" (the entry's StartupWMClass) and the entry.
   Application(int& argc, char** argv);
 
   // Qt ends the process when an exception leaves an event handler or slot;

@@ -1,6 +1,7 @@
-// The window's own options, read before Qt is started so that --help and
-// --version work without a display. Everything else is left to Qt, which
-// takes its own options (-platform, -display, -style...) out of argv.
+// The window's own options, read before Qt is started so that --help,
+// --version and a wrong argument are answered without a display. Qt's own
+// options (-platform, -display, -style...) are recognised here only to be
+// passed on; Qt takes them out of argv itself.
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace tcollection {
 
-inline constexpr const char* UsageLine = "usage: tcollection [-C FOLDER] [QT-OPTION...]";
+inline constexpr const char* UsageLine = "Usage: tcollection [-C FOLDER] [QT-OPTION...]";
 
 struct CommandLine {
   enum class Action { Run, Help, Version, Refuse };
@@ -24,7 +25,8 @@ struct CommandLine {
 CommandLine ParseCommandLine(int argc, char** argv);
 
 // What is left in argv once Qt took its options: a message refusing the
-// first leftover, or empty when none is left.
+// first leftover, or empty when none is left. Only an option Qt may take on
+// some platforms and did not on this one (-geometry off X11) gets here.
 std::string RefuseLeftovers(int argc, char** argv);
 
 std::string HelpText();

@@ -23,7 +23,6 @@
 #include "main_form.h"
 #include "main_icon.h"
 #include "window_placement.h"
-#include "x11/destroyed_elsewhere.h"
 #include "x11/open_display.h"
 
 namespace tcollection {
@@ -35,10 +34,18 @@ void Complain(const std::string& message) {
   std::fprintf(stderr, "tcollection: %s\n", message.c_str());
 }
 
-// Help and version: a write that fails (a full disk, a closed pipe) fails.
+// Help and version: a write that fails (a full disk, a closed pipe) is
+// said, and fails.
 int Print(const std::string& text) {
-  const bool written = std::fputs(text.c_str(), stdout) >= 0;
-  return written && std::fflush(stdout) == 0 ? 0 : 1;
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  Complain(std::string("write error: ") + std::strerror(errno));
+  return 1;
+}
+
+int Refuse(const std::string& message) {
+  Complain(message);
+  std::fprintf(stderr, "%s\n", UsageLine);
+  return 2;
 }
 
 }  // namespace
@@ -88,9 +95,7 @@ int RunApplication(int argc, char** argv) {
     case CommandLine::Action::Version:
       return Print(VersionText());
     case CommandLine::Action::Refuse:
-      Complain(line.error);
-      std::fprintf(stderr, "%s\n", UsageLine);
-      return 2;
+      return Refuse(line.error);
     case CommandLine::Action::Run:
       break;
   }
@@ -105,9 +110,7 @@ int RunApplication(int argc, char** argv) {
   const std::unique_ptr<Application> app = OpenApplication(qtArgc, qtArgv);
   // Qt alone knows its options, so what it left is refused only now.
   if (const std::string leftover = RefuseLeftovers(qtArgc, qtArgv); !leftover.empty()) {
-    Complain(leftover);
-    std::fprintf(stderr, "%s\n", UsageLine);
-    return 2;
+    return Refuse(leftover);
   }
   EndOnExitSignals(*app);
   if (!line.folder.empty() && ::chdir(line.folder.c_str()) != 0) {
@@ -119,15 +122,13 @@ int RunApplication(int argc, char** argv) {
     return 1;
   }
 
-  // Outlives the window: Qt's own clean-up of a window destroyed elsewhere
-  // draws errors from the server that the filter drops.
-  std::unique_ptr<DestroyedElsewhereFilter> destroyedElsewhere;
   std::unique_ptr<TForm1> form;
   try {
     InitializeApplication(*app);
     form = CreateMainForm();
-    destroyedElsewhere = std::make_unique<DestroyedElsewhereFilter>(form.get());
-    app->installNativeEventFilter(destroyedElsewhere.get());
+    // The caption is the window's own; where a taskbar or pager names a
+    // window by its icon name, that reads the application's title.
+    form->setWindowIconText(QString::fromLatin1(ApplicationTitle));
     if (!ExitSignalled()) {
       form->show();
       app->exec();

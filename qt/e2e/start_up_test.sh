@@ -2,8 +2,8 @@
 # shellcheck disable=SC2317,SC2119  # checks run through wait_until; start_xvfb takes no options here
 # How the real program starts and ends, outside the window's own rules: its
 # options with and without a display, no display at all, Qt's own options,
-# -C FOLDER and the desktop entry that uses it, and every way its window can
-# go away.
+# how the window names its desktop entry, -C FOLDER, the desktop entry and
+# the file managers' folder actions, and every way its windows can go away.
 # Usage: start_up_test.sh GROUP TCOLLECTION VERSION DESKTOP_ENTRY X11_SESSION_SH
 #   GROUP: options | lifetime
 set -uo pipefail
@@ -23,7 +23,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 mkdir -m 700 "$X11_SESSION_DIR/own-runtime"
 export XDG_RUNTIME_DIR="$X11_SESSION_DIR/own-runtime"
 
-usage='usage: tcollection [-C FOLDER] [QT-OPTION...]'
+usage='Usage: tcollection [-C FOLDER] [QT-OPTION...]'
 
 # run_program OUT ERR ARG...: runs the program to its end (at most 30
 # seconds) in an empty folder; sets STATUS.
@@ -57,6 +57,13 @@ expect_text() {
   [ "$got" = "$want" ] || fail "$3 is \"$got\", not \"$want\""
 }
 
+# expect_property NAME LINE: xprop's line for the main window's property.
+expect_property() {
+  local got
+  got="$(xprop -id "$WINDOW" "$1")"
+  [ "$got" = "$2" ] || fail "the main window's $1 is '$got', not '$2'"
+}
+
 # A display nothing listens on.
 dead_display() {
   local n
@@ -71,6 +78,24 @@ help_and_version() {
   expect_run 0 "first:$usage" "" -h
   expect_run 0 "first:tcollection $version" "" --version
   grep -q '^MIT License' "$X11_SESSION_DIR/out" || fail "--version does not name the licence: $(cat "$X11_SESSION_DIR/out")"
+  # Into a full disk: the write error is said, and fails.
+  local option
+  for option in --help --version; do
+    STATUS=0
+    "$PROGRAM" "$option" >/dev/full 2>"$X11_SESSION_DIR/err" || STATUS=$?
+    [ "$STATUS" -eq 1 ] || fail "tcollection $option >/dev/full: exit status $STATUS, not 1"
+    expect_text "$X11_SESSION_DIR/err" "tcollection: write error: No space left on device" "tcollection $option >/dev/full: standard error"
+  done
+}
+
+# Wrong arguments are refused before any display is looked for.
+wrong_arguments() {
+  expect_run 2 "" "tcollection: unknown option '--bogus'"$'\n'"$usage" --bogus
+  expect_run 2 "" "tcollection: unknown option '-x'"$'\n'"$usage" -C . -x
+  expect_run 2 "" "tcollection: unexpected argument 'CPP.txt' (the templates come from the current folder, or from -C FOLDER)"$'\n'"$usage" CPP.txt
+  expect_run 2 "" "tcollection: option '-C' needs a folder"$'\n'"$usage" -C
+  expect_run 2 "" "tcollection: option '-C' given twice ('a', then 'b')"$'\n'"$usage" -C a -C b
+  expect_run 2 "" "tcollection: option '-display' needs a value"$'\n'"$usage" -display
 }
 
 group_options() {
@@ -78,8 +103,8 @@ group_options() {
   (
     unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
     help_and_version
+    wrong_arguments
     expect_run 1 "" "tcollection: no display to show the window on: DISPLAY is not set"
-    expect_run 2 "" "tcollection: option '-C' needs a folder"$'\n'"$usage" -C
   ) || exit 1
 
   echo "== a display nothing listens on"
@@ -89,6 +114,7 @@ group_options() {
     DISPLAY="$(dead_display)"
     export DISPLAY
     help_and_version
+    wrong_arguments
     expect_run 1 "" "tcollection: cannot show the window: could not connect to display $DISPLAY"
     expect_run 1 "" "tcollection: cannot show the window: Could not find the Qt platform plugin \"nosuch\" in \"\"" -platform nosuch
   ) || exit 1
@@ -97,16 +123,30 @@ group_options() {
   start_openbox
   echo "== a display"
   help_and_version
-  [ -z "$(program_windows)" ] || fail "--help or --version opened a window"
-  expect_run 2 "" "tcollection: unknown option '--bogus'"$'\n'"$usage" --bogus
-  expect_run 2 "" "tcollection: unexpected argument 'CPP.txt' (the templates come from the current folder, or from -C FOLDER)"$'\n'"$usage" CPP.txt
+  wrong_arguments
+  [ -z "$(program_windows)" ] || fail "--help, --version or a wrong argument opened a window"
+  # Qt leaves an X11 option it takes only on X11, refused once Qt has started.
+  expect_run 2 "" "tcollection: unknown option '-geometry'"$'\n'"$usage" -platform offscreen -geometry 10x10
 
-  echo "== Qt's own options: -display names the display, DISPLAY unset"
-  # shellcheck disable=SC2031  # Xvfb's, not the dead one
-  local dir="$X11_SESSION_DIR/templates" display="$DISPLAY"
+  echo "== the window names its desktop entry; no word from Qt without XDG_RUNTIME_DIR"
+  need_tool xprop x11-utils
+  local dir="$X11_SESSION_DIR/templates"
   mkdir "$dir"
   printf '// [item_class]\r\n' >"$dir/CPP.txt"
   printf 'class [item_class];\r\n' >"$dir/H.txt"
+  launch "$dir" env -u XDG_RUNTIME_DIR
+  expect_window 20
+  local class
+  class="$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")"
+  [ -n "$class" ] || fail "the desktop entry has no StartupWMClass"
+  expect_property WM_CLASS "WM_CLASS(STRING) = \"tcollection\", \"$class\""
+  expect_property _NET_WM_ICON_NAME '_NET_WM_ICON_NAME(UTF8_STRING) = "TCollection"'
+  close_program 30
+  [ ! -s "$PROGRAM_ERR" ] || fail "the program said something on a plain start: $(cat "$PROGRAM_ERR")"
+
+  echo "== Qt's own options: -display names the display, DISPLAY unset"
+  # shellcheck disable=SC2031  # Xvfb's, not the dead one
+  local display="$DISPLAY"
   PROGRAM_ARGS=(-display "$display")
   launch "$dir" env -u DISPLAY
   expect_window 20
@@ -141,6 +181,21 @@ group_lifetime() {
   [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after its window was destroyed: $(cat "$PROGRAM_ERR")"
   [ ! -s "$PROGRAM_ERR" ] || fail "the program complained after its window was destroyed: $(cat "$PROGRAM_ERR")"
 
+  echo "== an error box destroyed by another program: on as after OK"
+  local missing
+  mkdir "$X11_SESSION_DIR/only-cpp"
+  cp "$dir/CPP.txt" "$X11_SESSION_DIR/only-cpp/"
+  for missing in "$X11_SESSION_DIR/empty:CPP.txt" "$X11_SESSION_DIR/only-cpp:H.txt"; do
+    mkdir -p "${missing%%:*}"
+    launch "${missing%%:*}"
+    local box=""
+    find_box() { box="$(box_window | head -n 1)"; [ -n "$box" ]; }
+    wait_until 20 find_box || fail "no box for a missing ${missing#*:}: $(cat "$PROGRAM_ERR")"
+    xdotool windowclose "$box"
+    expect_window 20
+    close_program 30
+  done
+
   echo "== -C FOLDER reads the templates from there"
   PROGRAM_ARGS=(-C "$dir")
   launch "$elsewhere"
@@ -149,17 +204,46 @@ group_lifetime() {
   expect_same "$X11_SESSION_DIR/pasted" "$X11_SESSION_DIR/expected-cpp" ".cpp tab of the -C folder"
   close_program 30
 
-  echo "== the desktop entry opens the folder a file manager gives it"
+  echo "== the desktop entry started with no folder, as a dock does: the home folder"
   need_tool gio libglib2.0-bin
+  gone() { [ -z "$(pids_on_display tcollection)" ]; }
+  local home="$X11_SESSION_DIR/home"
+  mkdir "$home"
+  cp "$dir/CPP.txt" "$dir/H.txt" "$home/"
   PROGRAM_ERR="$X11_SESSION_DIR/gio.err"
-  (cd "$elsewhere" && PATH="$(dirname "$PROGRAM"):$PATH" exec gio launch "$desktop_entry" "$dir") 2>"$PROGRAM_ERR" ||
+  # A desktop starts its launchers in the home folder.
+  (cd "$home" && HOME="$home" PATH="$(dirname "$PROGRAM"):$PATH" exec gio launch "$desktop_entry") 2>"$PROGRAM_ERR" ||
     fail "gio could not launch the desktop entry: $(cat "$PROGRAM_ERR")"
   expect_window 20
   copy_tab cpp "$X11_SESSION_DIR/pasted"
-  expect_same "$X11_SESSION_DIR/pasted" "$X11_SESSION_DIR/expected-cpp" ".cpp tab of the folder opened through the desktop entry"
+  expect_same "$X11_SESSION_DIR/pasted" "$X11_SESSION_DIR/expected-cpp" ".cpp tab of the home folder, through the desktop entry"
   xdotool key Escape
-  gone() { [ -z "$(pids_on_display tcollection)" ]; }
   wait_until 30 gone || fail "the program started through the desktop entry is still running after Escape"
+  # A home without templates: the box naming the file, then the window.
+  rm "$home/CPP.txt" "$home/H.txt"
+  (cd "$home" && HOME="$home" PATH="$(dirname "$PROGRAM"):$PATH" exec gio launch "$desktop_entry") 2>"$PROGRAM_ERR" ||
+    fail "gio could not launch the desktop entry: $(cat "$PROGRAM_ERR")"
+  expect_box 20
+  expect_window 20
+  xdotool key Escape
+  wait_until 30 gone || fail "the program started through the desktop entry is still running after Escape"
+
+  echo "== the file managers' folder actions open the folder they are given"
+  local action words
+  for action in folder-action.desktop folder-service-menu.desktop; do
+    action="$(dirname "$desktop_entry")/$action"
+    # libfm and KDE put the one chosen folder where %f stands, as one word.
+    read -ra words <<<"$(sed -n 's/^Exec=//p' "$action" | sed 's/%f//')"
+    [ "${words[0]}" = tcollection ] || fail "$(basename "$action") starts ${words[0]}, not tcollection"
+    PROGRAM_ERR="$X11_SESSION_DIR/action.err"
+    (cd "$elsewhere" && PATH="$(dirname "$PROGRAM"):$PATH" exec "${words[@]}" "$dir") 2>"$PROGRAM_ERR" &
+    own_pid $!
+    expect_window 20
+    copy_tab cpp "$X11_SESSION_DIR/pasted"
+    expect_same "$X11_SESSION_DIR/pasted" "$X11_SESSION_DIR/expected-cpp" ".cpp tab of the folder opened by $(basename "$action")"
+    xdotool key Escape
+    wait_until 30 gone || fail "the program started by $(basename "$action") is still running after Escape"
+  done
 
   echo "== -C FOLDER that cannot be entered: a box, then exit 1"
   PROGRAM_ARGS=(-C "$X11_SESSION_DIR/nowhere")

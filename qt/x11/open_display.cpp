@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include "application.h"
+#include "destroyed_elsewhere.h"
 #include "lost_display.h"
 
 namespace tcollection {
@@ -80,6 +81,13 @@ void WatchMessagesForLostDisplay(QtMsgType type, const QMessageLogContext& conte
   }
 }
 
+// Without XDG_RUNTIME_DIR, Qt says at every start that it takes a private
+// folder in /tmp instead: its fallback working, nothing to act on.
+bool IsRuntimeDirFallback(const HeldMessage& held) {
+  return held.type == QtWarningMsg &&
+         held.text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+}
+
 bool Set(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
@@ -102,11 +110,14 @@ std::unique_ptr<Application> OpenApplication(int& argc, char** argv) {
   const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
   auto app = std::make_unique<Application>(argc, argv);
   qInstallMessageHandler(previous);
-  for (const HeldMessage& held : heldMessages) PassOn(held);
+  for (const HeldMessage& held : heldMessages) {
+    if (!IsRuntimeDirFallback(held)) PassOn(held);
+  }
   heldMessages.clear();
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
     messagesAfterStart = qInstallMessageHandler(WatchMessagesForLostDisplay);
     ReportXlibLostDisplay();
+    WatchForWindowsDestroyedElsewhere();
   }
   return app;
 }
