@@ -5,7 +5,8 @@
 #
 # Expects PROGRAM (the tcollection executable) to be set. Works for a program
 # started through a wrapper (strace, setpriv), as it finds the windows by
-# their class, not by process id: each test has a display of its own.
+# their WM_CLASS instance, not by process id: each test has a display of its
+# own.
 
 # launch DIR [WRAPPER...]: starts the program in DIR, with the arguments in
 # PROGRAM_ARGS; sets PROGRAM_PID (the wrapper's, when there is one) and
@@ -22,7 +23,7 @@ launch() {
 }
 X11_LAUNCHES=0
 
-program_windows() { xdotool search --onlyvisible --class '^tcollection$' 2>/dev/null; }
+program_windows() { xdotool search --onlyvisible --classname '^tcollection$' 2>/dev/null; }
 
 # An error box is captioned "TCollection" alone; the main window's caption
 # is longer.
