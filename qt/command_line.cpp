@@ -63,7 +63,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     } else if (arg == "--version") {
       line.action = CommandLine::Action::Version;
     } else if (arg == "-C") {
-      if (i + 1 >= argc) {
+      if (i + 1 >= argc || *argv[i + 1] == '\0') {
         refuse("option '-C' needs a folder");
       } else if (folderGiven) {
         // Which of two folders was meant is not ours to guess.

@@ -39,6 +39,7 @@ const Case cases[] = {
     {{"-C", "dir", "-x"}, Action::Refuse, "dir", "unknown option '-x'", {}},
     {{"--C", "dir"}, Action::Refuse, "", "unknown option '--C'", {}},
     {{"-C"}, Action::Refuse, "", "option '-C' needs a folder", {}},
+    {{"-C", ""}, Action::Refuse, "", "option '-C' needs a folder", {}},
     {{"-C", "a", "-C", "b"}, Action::Refuse, "a", "option '-C' given twice ('a', then 'b')", {}},
     {{"-platform"}, Action::Refuse, "", "option '-platform' needs a value", {}},
     {{"CPP.txt"},
