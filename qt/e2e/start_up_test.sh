@@ -232,7 +232,8 @@ group_lifetime() {
   local action words
   for action in folder-action.desktop folder-service-menu.desktop; do
     action="$(dirname "$desktop_entry")/$action"
-    # libfm and KDE put the one chosen folder where %f stands, as one word.
+    # PCManFM-Qt and Dolphin put the one chosen folder where %f stands, as one
+    # word.
     read -ra words <<<"$(sed -n 's/^Exec=//p' "$action" | sed 's/%f//')"
     [ "${words[0]}" = tcollection ] || fail "$(basename "$action") starts ${words[0]}, not tcollection"
     PROGRAM_ERR="$X11_SESSION_DIR/action.err"
