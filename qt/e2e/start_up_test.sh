@@ -141,6 +141,12 @@ group_options() {
   [ -n "$class" ] || fail "the desktop entry has no StartupWMClass"
   expect_property WM_CLASS "WM_CLASS(STRING) = \"tcollection\", \"$class\""
   expect_property _NET_WM_ICON_NAME '_NET_WM_ICON_NAME(UTF8_STRING) = "TCollection"'
+  # The icon itself, at each of its sizes, for a dock that draws the window's.
+  local size
+  for size in 16 32 48; do
+    xprop -id "$WINDOW" -notype _NET_WM_ICON | grep -qF "Icon ($size x $size):" ||
+      fail "the main window's _NET_WM_ICON has no ${size}x$size image"
+  done
   close_program 30
   [ ! -s "$PROGRAM_ERR" ] || fail "the program said something on a plain start: $(cat "$PROGRAM_ERR")"
 
