@@ -142,10 +142,10 @@ group_options() {
   expect_property WM_CLASS "WM_CLASS(STRING) = \"tcollection\", \"$class\""
   expect_property _NET_WM_ICON_NAME '_NET_WM_ICON_NAME(UTF8_STRING) = "TCollection"'
   # The icon itself, at each of its sizes, for a dock that draws the window's.
-  local size
+  local size icons
+  icons="$(xprop -id "$WINDOW" -notype _NET_WM_ICON)"
   for size in 16 32 48; do
-    xprop -id "$WINDOW" -notype _NET_WM_ICON | grep -qF "Icon ($size x $size):" ||
-      fail "the main window's _NET_WM_ICON has no ${size}x$size image"
+    grep -qF "Icon ($size x $size):" <<<"$icons" || fail "the main window's _NET_WM_ICON has no ${size}x$size image"
   done
   close_program 30
   [ ! -s "$PROGRAM_ERR" ] || fail "the program said something on a plain start: $(cat "$PROGRAM_ERR")"
