@@ -78,8 +78,7 @@ run_case() {
   # The name box has the focus with its text selected, so typing replaces it;
   # Tab walks the tabs and the text to the copy button.
   as_user wtype TFooItem -k Tab -k Tab -k Tab -k Return
-  wait_until 30 pasted_is 'text/plain;charset=utf-8' ||
-    fail "$name: the window's copy is not the expected text"
+  wait_until 30 pasted_is text/plain || fail "$name: the window's copy is not the expected text"
   as_user wl-paste --list-types | sort >"$X11_SESSION_DIR/$name.types-before"
 
   as_user wtype -k Escape
@@ -89,13 +88,14 @@ run_case() {
   [ ! -s "$X11_SESSION_DIR/$name.err" ] || fail "$name: said: $(cat "$X11_SESSION_DIR/$name.err")"
   [ "$($keepers | wc -l)" -eq 1 ] || fail "$name: expected one of $keepers, found: $($keepers)"
 
+  # Every name of text that is offered now, the window's among them.
+  as_user wl-paste --list-types | sort >"$X11_SESSION_DIR/$name.types-after"
   local type
   while read -r type; do
-    case "$type" in text/plain*) ;; *) continue ;; esac
+    case "$type" in text/plain* | UTF8_STRING) ;; *) continue ;; esac
     pasted_is "$type" ||
       fail "$name: $type pasted after exit is $(pasted_size) other bytes: $(head -c 300 "$X11_SESSION_DIR/wl-paste")"
-  done <"$X11_SESSION_DIR/$name.types-before"
-  as_user wl-paste --list-types | sort >"$X11_SESSION_DIR/$name.types-after"
+  done <"$X11_SESSION_DIR/$name.types-after"
   comm -23 "$X11_SESSION_DIR/$name.types-before" "$X11_SESSION_DIR/$name.types-after" |
     grep . && fail "$name: types the window offered are no longer offered"
 
@@ -113,8 +113,12 @@ run_case() {
   kill "$reader"
 
   # Another copy ends the keeper.
-  as_user wl-copy --clear
-  wait_until 30 no_keepers || fail "$name: the keeper stayed after the clipboard was cleared"
+  user_command wl-copy --foreground another
+  "${WL_COMMAND[@]}" &
+  local another=$!
+  own_pid "$another"
+  wait_until 30 no_keepers || fail "$name: the keeper stayed after another program copied"
+  kill "$another"
 }
 
 run_case native wayland xdg_shell wl_keepers
