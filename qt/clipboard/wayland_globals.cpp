@@ -95,7 +95,8 @@ WaylandGlobals ListWaylandGlobals(const std::string& socketPath, std::chrono::mi
   std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
 
   const Socket socket;
-  if (socket.Get() < 0) return Failure(std::string("cannot make a socket: ") + std::strerror(errno));
+  if (socket.Get() < 0)
+    return Failure(std::string("cannot make a socket: ") + std::strerror(errno));
   if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     return Failure("cannot connect to " + socketPath + ": " + std::strerror(errno));
   }
@@ -142,7 +143,8 @@ WaylandGlobals ListWaylandGlobals(const std::string& socketPath, std::chrono::mi
       pending.erase(0, size);
     }
 
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return Failure("the compositor did not answer");
     pollfd p{socket.Get(), POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
@@ -159,11 +161,10 @@ WaylandGlobals ListWaylandGlobals(const std::string& socketPath, std::chrono::mi
 }
 
 bool HasDataControl(const WaylandGlobals& globals) {
-  return std::any_of(globals.interfaces.begin(), globals.interfaces.end(),
-                     [](const std::string& name) {
-                       return name == "zwlr_data_control_manager_v1" ||
-                              name == "ext_data_control_manager_v1";
-                     });
+  return std::any_of(
+      globals.interfaces.begin(), globals.interfaces.end(), [](const std::string& name) {
+        return name == "zwlr_data_control_manager_v1" || name == "ext_data_control_manager_v1";
+      });
 }
 
 }  // namespace tcollection

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2317  # checks run through wait_until
 # Sourced after x11_session.sh by the tests that need a Wayland desktop: a
 # private headless sway with XWayland, a user to run it as, and a keyboard.
 #
@@ -76,6 +77,7 @@ start_sway() {
   DISPLAY="$(cat "$display_file")"
   SWAYSOCK="$(echo "$WL_RUNTIME_DIR"/sway-ipc.*.sock)"
   export WAYLAND_DISPLAY DISPLAY SWAYSOCK
+  # shellcheck disable=SC2034  # read by the tests
   WL_SOCKET_PATH="$WL_RUNTIME_DIR/$WAYLAND_DISPLAY"
 }
 

@@ -47,8 +47,8 @@ class FakeCompositor {
       std::uint32_t requests[6];
       std::size_t got = 0;
       while (got < sizeof requests) {
-        const ssize_t n = ::recv(client, reinterpret_cast<char*>(requests) + got,
-                                 sizeof requests - got, 0);
+        const ssize_t n =
+            ::recv(client, reinterpret_cast<char*>(requests) + got, sizeof requests - got, 0);
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
       }
@@ -88,7 +88,8 @@ void PutString(std::vector<std::uint32_t>& words, const std::string& text) {
 }
 
 // wl_registry.global(name, interface, version) on the registry, object 2.
-void PutGlobal(std::vector<std::uint32_t>& words, std::uint32_t name, const std::string& interface) {
+void PutGlobal(std::vector<std::uint32_t>& words, std::uint32_t name,
+               const std::string& interface) {
   std::vector<std::uint32_t> body{name};
   PutString(body, interface);
   body.push_back(1);
@@ -98,9 +99,7 @@ void PutGlobal(std::vector<std::uint32_t>& words, std::uint32_t name, const std:
 }
 
 // wl_callback.done on the sync's callback, object 3.
-void PutDone(std::vector<std::uint32_t>& words) {
-  words.insert(words.end(), {3, 12u << 16, 0});
-}
+void PutDone(std::vector<std::uint32_t>& words) { words.insert(words.end(), {3, 12u << 16, 0}); }
 
 TEST(WaylandGlobalsTest, ListsEveryGlobalUpToTheSyncAndAsksAsTheProtocolSays) {
   const FakeCompositor compositor([] {
@@ -115,8 +114,8 @@ TEST(WaylandGlobalsTest, ListsEveryGlobalUpToTheSyncAndAsksAsTheProtocolSays) {
   });
   const WaylandGlobals globals = ListWaylandGlobals(compositor.Path());
   ASSERT_TRUE(globals.ok) << globals.error;
-  EXPECT_EQ(globals.interfaces, (std::vector<std::string>{
-                                    "wl_compositor", "zwlr_data_control_manager_v1", "wl_seat"}));
+  EXPECT_EQ(globals.interfaces,
+            (std::vector<std::string>{"wl_compositor", "zwlr_data_control_manager_v1", "wl_seat"}));
   EXPECT_TRUE(HasDataControl(globals));
   // get_registry (new id 2), then sync (new id 3), both on the display.
   EXPECT_EQ(compositor.Received(),
@@ -154,9 +153,14 @@ TEST(WaylandGlobalsTest, ACompositorThatFailsIsNoAnswer) {
        },
        "the compositor closed the connection"},
       {"a size shorter than a header",
-       [] { return std::vector<std::uint32_t>{2, 4u << 16}; }, "the compositor's answer is garbled"},
+       [] {
+         return std::vector<std::uint32_t>{2, 4u << 16};
+       },
+       "the compositor's answer is garbled"},
       {"an interface string longer than its message",
-       [] { return std::vector<std::uint32_t>{2, 16u << 16, 1, 200}; },
+       [] {
+         return std::vector<std::uint32_t>{2, 16u << 16, 1, 200};
+       },
        "the compositor's answer is garbled"},
   };
   for (const auto& c : cases) {
@@ -171,7 +175,8 @@ TEST(WaylandGlobalsTest, ACompositorThatFailsIsNoAnswer) {
 // Start-up asks before the window exists: a hung compositor must not hang it.
 TEST(WaylandGlobalsTest, ACompositorThatNeverAnswersIsGivenUp) {
   const FakeCompositor compositor([] { return std::vector<std::uint32_t>{}; }, false);
-  const WaylandGlobals globals = ListWaylandGlobals(compositor.Path(), std::chrono::milliseconds(200));
+  const WaylandGlobals globals =
+      ListWaylandGlobals(compositor.Path(), std::chrono::milliseconds(200));
   EXPECT_FALSE(globals.ok);
   EXPECT_EQ(globals.error, "the compositor did not answer");
 }
