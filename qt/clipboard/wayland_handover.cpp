@@ -152,7 +152,8 @@ QByteArray PassToWlCopy(const std::string& wlCopy, const QByteArray& text, QClip
   qsizetype left = text.size();
   while (left > 0) {
     // MSG_NOSIGNAL: a wl-copy that died must not take us down with SIGPIPE.
-    const ssize_t n = ::send(ours.Get(), p, static_cast<size_t>(left), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t n =
+        ::send(ours.Get(), p, static_cast<size_t>(left), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       p += n;
       left -= n;

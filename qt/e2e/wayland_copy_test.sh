@@ -4,6 +4,7 @@
 # start with a byte-order mark, with CR LF and Cyrillic, close, and paste
 # from a Wayland reader (wl-paste) and an X11 one (xclip), byte for byte.
 # Usage: wayland_copy_test.sh TCOLLECTION KEEPER X11_SESSION_SH WAYLAND_SESSION_SH
+# shellcheck disable=SC2317  # checks run through wait_until
 set -uo pipefail
 # shellcheck source=x11_session.sh
 source "$3"
@@ -78,7 +79,15 @@ run_case() {
   # The name box has the focus with its text selected, so typing replaces it;
   # Tab walks the tabs and the text to the copy button.
   as_user wtype TFooItem -k Tab -k Tab -k Tab -k Return
-  wait_until 30 pasted_is text/plain || fail "$name: the window's copy is not the expected text"
+  # As UTF-8 text: the name a reader asks for first, where it is offered.
+  window_copy_is() {
+    if as_user wl-paste --list-types 2>/dev/null | grep -qx 'text/plain;charset=utf-8'; then
+      pasted_is 'text/plain;charset=utf-8'
+    else
+      pasted_is text/plain
+    fi
+  }
+  wait_until 30 window_copy_is || fail "$name: the window's copy is not the expected text"
   as_user wl-paste --list-types | sort >"$X11_SESSION_DIR/$name.types-before"
 
   as_user wtype -k Escape
