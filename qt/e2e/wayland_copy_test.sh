@@ -62,6 +62,16 @@ pasted_is() {
 }
 pasted_size() { stat -c %s "$X11_SESSION_DIR/wl-paste"; }
 
+# Whether the window's copy is the expected text, read as UTF-8 text by the
+# name a reader asks for first, where it is offered.
+window_copy_is() {
+  if as_user wl-paste --list-types 2>/dev/null | grep -qx 'text/plain;charset=utf-8'; then
+    pasted_is 'text/plain;charset=utf-8'
+  else
+    pasted_is text/plain
+  fi
+}
+
 # run_case NAME QT_QPA_PLATFORM SHELL KEEPERS: the window on the platform
 # (empty: our own choice), shown by sway as SHELL (xdg_shell or xwayland),
 # copies the .cpp tab and closes; then the copy must be held by KEEPERS
@@ -79,14 +89,6 @@ run_case() {
   # The name box has the focus with its text selected, so typing replaces it;
   # Tab walks the tabs and the text to the copy button.
   as_user wtype TFooItem -k Tab -k Tab -k Tab -k Return
-  # As UTF-8 text: the name a reader asks for first, where it is offered.
-  window_copy_is() {
-    if as_user wl-paste --list-types 2>/dev/null | grep -qx 'text/plain;charset=utf-8'; then
-      pasted_is 'text/plain;charset=utf-8'
-    else
-      pasted_is text/plain
-    fi
-  }
   wait_until 30 window_copy_is || fail "$name: the window's copy is not the expected text"
   as_user wl-paste --list-types | sort >"$X11_SESSION_DIR/$name.types-before"
 
@@ -130,9 +132,33 @@ run_case() {
   kill "$another"
 }
 
+# Natively with no wl-copy to be found: nothing keeps the copy, and one line
+# says so.
+no_keeper_case() {
+  echo "== no-wl-copy"
+  (cd "$templates" && user_command QT_QPA_PLATFORM=wayland PATH=/nonexistent "$program" &&
+    exec "${WL_COMMAND[@]}") 2>"$X11_SESSION_DIR/no-wl-copy.err" &
+  local pid=$!
+  own_pid "$pid"
+  wait_until 30 focus "[pid=$pid shell=xdg_shell]" || fail "no-wl-copy: no window appeared"
+  as_user wtype TFooItem -k Tab -k Tab -k Tab -k Return
+  wait_until 30 window_copy_is || fail "no-wl-copy: the window's copy is not the expected text"
+  as_user wtype -k Escape
+  wait_exit 60 "$pid" || fail "no-wl-copy: the program is still running after Escape"
+  [ "$EXIT_STATUS" -eq 0 ] || fail "no-wl-copy: exit status $EXIT_STATUS"
+  local said
+  said="$(cat "$X11_SESSION_DIR/no-wl-copy.err")"
+  if [ "$(wc -l <"$X11_SESSION_DIR/no-wl-copy.err")" -ne 1 ] ||
+    [[ "$said" != *"will not stay on the clipboard after exit: wl-copy not found"* ]]; then
+    fail "no-wl-copy: expected one line on standard error, got: $said"
+  fi
+  no_keepers || fail "no-wl-copy: a keeper was started: $(wl_keepers) $(x11_keepers)"
+}
+
 run_case native wayland xdg_shell wl_keepers
-run_case xwayland xcb xwayland x11_keepers
 # sway has data-control and wl-copy is there: natively, with no word on start.
 run_case chosen "" xdg_shell wl_keepers
+no_keeper_case
+run_case xwayland xcb xwayland x11_keepers
 
 echo "PASS"
