@@ -60,6 +60,8 @@ bool HasWaylandPlugin() {
 
 const char* ChoosePlatform(const PlatformFacts& facts) {
   if (facts.chosen || !facts.wayland || !facts.x11) return nullptr;
+  // Only the X11 platform takes -display; on any other it is left over.
+  if (facts.displayOption) return "xcb";
   // Without the plugin Qt would try Wayland first and warn on every start.
   if (!facts.waylandPlugin) return "xcb";
   return facts.keepsCopy ? "wayland" : "xcb";
@@ -71,11 +73,14 @@ void ChoosePlatform(int argc, char** argv) {
   // A connection handed over as WAYLAND_SOCKET can be used once only, by
   // Qt: it is not ours to ask on, and the choice stays Qt's.
   facts.wayland = Set("WAYLAND_DISPLAY") && !Set("WAYLAND_SOCKET");
-  facts.x11 = Set("DISPLAY") || HasOption(argc, argv, "-display");
-  if (facts.chosen || !facts.wayland || !facts.x11) return;
-  facts.waylandPlugin = HasWaylandPlugin();
-  facts.keepsCopy = facts.waylandPlugin && !FindWlCopy().empty() &&
-                    HasDataControl(ListWaylandGlobals(WaylandSocketPath()));
+  facts.displayOption = HasOption(argc, argv, "-display");
+  facts.x11 = Set("DISPLAY") || facts.displayOption;
+  // The compositor is asked only when its answer can change the choice.
+  if (!facts.chosen && facts.wayland && facts.x11 && !facts.displayOption) {
+    facts.waylandPlugin = HasWaylandPlugin();
+    facts.keepsCopy = facts.waylandPlugin && !FindWlCopy().empty() &&
+                      HasDataControl(ListWaylandGlobals(WaylandSocketPath()));
+  }
   if (const char* platform = ChoosePlatform(facts)) ::setenv("QT_QPA_PLATFORM", platform, 1);
 }
 

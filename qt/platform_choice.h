@@ -12,6 +12,7 @@ struct PlatformFacts {
   bool chosen = false;         // QT_QPA_PLATFORM or -platform: the user's choice stands
   bool wayland = false;        // a Wayland compositor to connect to
   bool x11 = false;            // an X display too (XWayland, DISPLAY or -display)
+  bool displayOption = false;  // -display: an X display asked for by name
   bool waylandPlugin = false;  // Qt's Wayland platform is installed (qt6-wayland)
   bool keepsCopy = false;      // the compositor has data-control, and wl-copy is installed
 };

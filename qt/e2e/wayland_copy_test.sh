@@ -155,10 +155,26 @@ no_keeper_case() {
   no_keepers || fail "no-wl-copy: a keeper was started: $(wl_keepers) $(x11_keepers)"
 }
 
+# -display names an X display: the window runs there, not on Wayland, where
+# the option would be refused as unknown.
+display_option_case() {
+  echo "== display-option"
+  (cd "$templates" && user_command "$program" -display "$DISPLAY" &&
+    exec "${WL_COMMAND[@]}") 2>"$X11_SESSION_DIR/display-option.err" &
+  local pid=$!
+  own_pid "$pid"
+  wait_until 30 focus "[pid=$pid shell=xwayland]" ||
+    fail "display-option: no X11 window appeared: $(cat "$X11_SESSION_DIR/display-option.err")"
+  as_user wtype -k Escape
+  wait_exit 60 "$pid" || fail "display-option: the program is still running after Escape"
+  [ "$EXIT_STATUS" -eq 0 ] || fail "display-option: exit status $EXIT_STATUS"
+}
+
 run_case native wayland xdg_shell wl_keepers
 # sway has data-control and wl-copy is there: natively, with no word on start.
 run_case chosen "" xdg_shell wl_keepers
 no_keeper_case
+display_option_case
 run_case xwayland xcb xwayland x11_keepers
 
 echo "PASS"
