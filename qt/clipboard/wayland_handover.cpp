@@ -152,8 +152,7 @@ QByteArray PassToWlCopy(const std::string& wlCopy, const QByteArray& text, QClip
   qsizetype left = text.size();
   while (left > 0) {
     // MSG_NOSIGNAL: a wl-copy that died must not take us down with SIGPIPE.
-    const ssize_t n =
-        ::send(ours.Get(), p, static_cast<size_t>(left), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t n = ::send(ours.Get(), p, static_cast<size_t>(left), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       p += n;
       left -= n;
@@ -173,15 +172,13 @@ QByteArray PassToWlCopy(const std::string& wlCopy, const QByteArray& text, QClip
 
   // Our copy is cancelled by the compositor when another takes the
   // clipboard; wl-copy running then means it is the one that did.
-  const bool changed =
-      WaitServing(child.exit.Get(), Readiness::Read, Clock::now() + TakeOverLimit, [&] {
-        return !clipboard->ownsClipboard() || IsReady(child.exit.Get(), Readiness::Read);
-      });
+  const bool changed = WaitServing(
+      child.exit.Get(), Readiness::Read, Clock::now() + TakeOverLimit,
+      [&] { return !clipboard->ownsClipboard() || IsReady(child.exit.Get(), Readiness::Read); });
   if (changed && !clipboard->ownsClipboard()) return {};
   if (const QByteArray why = Ended(child); !why.isEmpty()) return why;
   ::kill(child.pid, SIGTERM);
-  return "it did not take the clipboard within " + QByteArray::number(TakeOverLimit.count()) +
-         " s";
+  return "it did not take the clipboard within " + QByteArray::number(TakeOverLimit.count()) + " s";
 }
 
 // The bytes the window serves as UTF-8 text: our copies are bytes already.
