@@ -22,6 +22,7 @@
 #include "fonts.h"
 #include "main_form.h"
 #include "main_icon.h"
+#include "platform_choice.h"
 #include "window_placement.h"
 #include "x11/open_display.h"
 
@@ -107,6 +108,7 @@ int RunApplication(int argc, char** argv) {
     return 1;
   }
   UseWholeDevicePixelRatios();
+  ChoosePlatform(qtArgc, qtArgv);
   const std::unique_ptr<Application> app = OpenApplication(qtArgc, qtArgv);
   // Qt alone knows its options, so what it left is refused only now.
   if (const std::string leftover = RefuseLeftovers(qtArgc, qtArgv); !leftover.empty()) {

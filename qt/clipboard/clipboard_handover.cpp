@@ -1,8 +1,10 @@
 #include "clipboard_handover.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include "handover_route.h"
+#include "wayland_handover.h"
 #include "x11_selection.h"
 
 namespace tcollection {
@@ -10,10 +12,14 @@ namespace {
 
 constexpr char KeeperName[] = "tcollection-keep-clipboard";
 
-enum class Route { X11, None };
+enum class Route { X11, Wayland, None };
 
 // Where a copy can outlive us, by the platform Qt runs on.
-Route ChooseRoute() { return QtX11Connection() ? Route::X11 : Route::None; }
+Route ChooseRoute() {
+  if (QtX11Connection()) return Route::X11;
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return Route::Wayland;
+  return Route::None;
+}
 
 }  // namespace
 
@@ -30,6 +36,9 @@ HandOverResult HandOverClipboard() {
   switch (ChooseRoute()) {
     case Route::X11:
       outcome = HandOverOnX11();
+      break;
+    case Route::Wayland:
+      outcome = HandOverOnWayland();
       break;
     case Route::None:
       break;
