@@ -147,9 +147,10 @@ for program in tcollection tcollection-gen; do
   done < <(linked_inputs "$map")
 done
 
-# Windows' own DLLs only: the C runtime every Windows has, and for the
-# window user32, gdi32 and comctl32.
-allowed='^(KERNEL32|msvcrt|USER32|GDI32|COMCTL32)\.dll$'
+# Windows' own DLLs only: the C runtime every Windows has, for the window
+# user32, gdi32 and comctl32, and for the memos' screen-reader view ole32,
+# oleaut32 and oleacc.
+allowed='^(KERNEL32|msvcrt|USER32|GDI32|COMCTL32|ole32|OLEAUT32|OLEACC)\.dll$'
 for exe in tcollection.exe tcollection-gen.exe; do
   while read -r dll; do
     [[ "$dll" =~ $allowed ]] || die "$exe needs $dll, which Windows does not ship"
