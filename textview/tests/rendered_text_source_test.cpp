@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "tcollection/generator.h"
 #include "tcollection/rendered_text.h"
 #include "tcollection/textview/buffer_text.h"
+#include "tcollection/textview/view_core.h"
 
 namespace tcollection::textview {
 namespace {
@@ -117,9 +119,10 @@ void ExpectCopies(const RenderedTextSource& source, std::string_view rendered) {
   }
 }
 
+// A template as its file holds it, cut by the reading rules.
 struct Template {
   const char* label;
-  std::vector<std::string> lines;
+  std::string text;
   LeadByteSet leadBytes;
 };
 
@@ -130,30 +133,35 @@ std::string LongLine() {
 }
 
 // More lines than the longest tracked, their lengths in and out of order.
-std::vector<std::string> ManyLines() {
-  std::vector<std::string> lines;
+std::string ManyLines() {
+  std::string text;
   for (int i = 0; i < 40; ++i) {
     std::string line(static_cast<std::size_t>((i * 37) % 23), 'a');
     if (i % 3 == 0) line += "[item_class]";
     if (i % 5 == 0) line = "[item_class][item_class]" + line;
-    lines.push_back(line);
+    text += line + "\r\n";
   }
-  return lines;
+  return text;
 }
 
+const LeadByteSet ShiftJis{{0x81, 0x9F}, {0xE0, 0xFC}};
+
 const Template TemplateCases[] = {
-    {"empty template", {}, {}},
-    {"one empty line", {""}, {}},
-    {"empty lines", {"", "", ""}, {}},
-    {"no placeholder", {"class TFoo;", "", "int x;"}, {}},
-    {"placeholders", {"[item_class]", "class [item_class] : public TCollectionItem {", "};"}, {}},
-    {"side by side", {"[item_class][item_class]", "x[item_class][item_class]y"}, {}},
-    {"at the ends", {"[item_class]x", "", "x[item_class]"}, {}},
-    {"broken across lines", {"[item_class", "]"}, {}},
-    {"a long line", {"before", LongLine(), "after"}, {}},
+    {"empty template", "", {}},
+    {"one empty line", "\r\n", {}},
+    {"empty lines", "\r\n\r\n\r\n", {}},
+    {"no last break", "class [item_class];", {}},
+    {"no placeholder", "class TFoo;\r\n\r\nint x;\r\n", {}},
+    {"placeholders", "[item_class]\r\nclass [item_class] : public TCollectionItem {\r\n};\r\n", {}},
+    {"side by side", "[item_class][item_class]\r\nx[item_class][item_class]y\r\n", {}},
+    {"at the ends", "[item_class]x\r\n\r\nx[item_class]\r\n", {}},
+    {"mixed breaks", "a [item_class]\r\nb\nc [item_class][item_class]\rd\n", {}},
+    {"broken across lines", "[item_class\r\n]\r\n", {}},
+    {"a long line", "before\r\n" + LongLine() + "\r\nafter\r\n", {}},
     {"many lines", ManyLines(), {}},
     // The placeholder after a lead byte begins on its trail byte.
-    {"double-byte", {"\x81[item_class]", "\x81\x81[item_class]"}, {{0x81, 0x9f}}},
+    {"double-byte", "\x81[item_class]\r\n\x81\x81[item_class]\r\n", ShiftJis},
+    {"double-byte pairs", "\x82[item_class]\x82\x60[item_class]\n", ShiftJis},
 };
 
 const std::string_view Names[] = {
@@ -175,8 +183,7 @@ class RenderedTextSourceCase : public testing::TestWithParam<Template> {};
 
 TEST_P(RenderedTextSourceCase, AnswersAsTheRenderedTextThroughEveryName) {
   const Template& t = GetParam();
-  TemplateLines lines;
-  for (const std::string& line : t.lines) lines.Append(line);
+  const TemplateLines lines = TemplateLines::FromText(t.text);
   RenderedTextSource source(RenderedText(lines, t.leadBytes));
   for (std::string_view name : Names) {
     SCOPED_TRACE(testing::Message() << "name \"" << name << "\"");
@@ -187,6 +194,37 @@ TEST_P(RenderedTextSourceCase, AnswersAsTheRenderedTextThroughEveryName) {
     whole.Assign(RenderTemplate(lines, name, t.leadBytes));
     ExpectSameAsWhole(source, whole);
     ExpectCopies(source, whole.View());
+  }
+}
+
+// A view over the source measures, selects and copies as one over the
+// rendered bytes, and follows each change of name it is told of.
+TEST_P(RenderedTextSourceCase, AViewOverItCopiesTheRenderedBytes) {
+  const Template& t = GetParam();
+  const TemplateLines lines = TemplateLines::FromText(t.text);
+  RenderedTextSource source(RenderedText(lines, t.leadBytes));
+  source.SetClassName("TMyItem");
+  ViewCore overSource;
+  overSource.ShowSource(source);
+  for (std::string_view name : Names) {
+    SCOPED_TRACE(testing::Message() << "name \"" << name << "\"");
+    source.SetClassName(name);
+    overSource.TextChanged();
+    const std::string rendered = RenderTemplate(lines, name, t.leadBytes);
+    ViewCore overBytes;
+    overBytes.SetText(rendered);
+    EXPECT_EQ(overSource.WidestColumns(), overBytes.WidestColumns());
+    overSource.SelectAll();
+    EXPECT_EQ(overSource.SelectedBytes(), rendered);
+    const Position end = overSource.EndPosition();
+    for (const auto& [anchor, cursor] : {std::pair<Position, Position>{{0, 1}, {end.line, 0}},
+                                         {{end.line, 0}, {0, 0}},
+                                         {{0, 0}, {1, 2}},
+                                         {{1, 0}, {end.line, end.byte}}}) {
+      overSource.SetSelection(anchor, cursor);
+      overBytes.SetSelection(anchor, cursor);
+      EXPECT_EQ(overSource.SelectedBytes(), overBytes.SelectedBytes());
+    }
   }
 }
 
