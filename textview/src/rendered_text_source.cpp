@@ -36,13 +36,17 @@ void RenderedTextSource::SetClassName(std::string_view className) {
       });
     }
   } catch (...) {
-    whole_ = true;
-    text_.Assign({});
+    ShowNothing();
     throw;
   }
   whole_ = breaks;
   // Back to the model: the whole text's memory goes with it.
   if (!whole_) text_.Assign({});
+}
+
+void RenderedTextSource::ShowNothing() {
+  whole_ = true;
+  text_.Assign({});
 }
 
 void RenderedTextSource::Render(ByteSink& sink, std::uint64_t from, std::uint64_t count) const {

@@ -41,6 +41,9 @@ class RenderedTextSource final : public TextSource {
   // set that succeeds.
   void SetClassName(std::string_view className);
   const std::string& ClassName() const { return model_.ClassName(); }
+  const RenderedText& Model() const { return model_; }
+  // An empty text, until a name is set: what a failed regeneration shows.
+  void ShowNothing();
   // Whether the text is held whole, for a name with breaks or after a
   // failure (then empty).
   bool HeldWhole() const { return whole_; }
