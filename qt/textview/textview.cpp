@@ -357,18 +357,33 @@ QString TextView::TextBetween(TextPosition from, TextPosition to) const {
   if (to < from) std::swap(from, to);
   from = Clamped(from);
   to = Clamped(to);
+  // The lines' bytes at once: a source that works them out streams a range
+  // faster than it answers for each line.
+  const std::uint64_t base = text_->LineStart(from.line);
+  const auto size =
+      static_cast<std::size_t>(text_->LineStart(to.line) + text_->LineLength(to.line) - base);
+  std::string held;
+  std::string_view bytes;
+  if (text_ == &buffer_) {
+    bytes = buffer_.View().substr(static_cast<std::size_t>(base), size);
+  } else {
+    text_->AppendRange(base, size, held);
+    bytes = held;
+  }
   QString result;
   // Our encodings never give more UTF-16 units than bytes.
-  result.reserve(static_cast<qsizetype>(std::min<std::size_t>(
-      text_->LineStart(to.line) + LineBytes(to.line).size() - text_->LineStart(from.line),
-      1u << 30)));
+  result.reserve(static_cast<qsizetype>(std::min<std::size_t>(size, 1u << 30)));
   // Decoding per line keeps every line break's bytes exactly as they are.
   for (std::size_t line = from.line; line <= to.line; ++line) {
-    const QString text = DecodeLine(line);
+    const auto at = static_cast<std::size_t>(text_->LineStart(line) - base);
+    const std::size_t length = text_->LineLength(line);
+    const QString text = decoder_(bytes.substr(at, length));
     const qsizetype start = line == from.line ? from.index : 0;
     const qsizetype end = line == to.line ? to.index : text.size();
     result += QStringView(text).mid(start, end - start);
-    if (line < to.line) result += QLatin1StringView(LineBreakBytes(line));
+    if (line < to.line) {
+      result += QLatin1StringView(bytes.substr(at + length, text_->BreakLength(line)));
+    }
   }
   return result;
 }

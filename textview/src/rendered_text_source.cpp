@@ -58,6 +58,13 @@ void RenderedTextSource::Render(ByteSink& sink, std::uint64_t from, std::uint64_
   model_.Render(sink, from, count);
 }
 
+void RenderedTextSource::AppendRange(std::uint64_t from, std::uint64_t count,
+                                     std::string& out) const {
+  if (from < Size()) out.reserve(out.size() + std::min<std::uint64_t>(count, Size() - from));
+  AppendSink sink(out);
+  Render(sink, from, count);
+}
+
 std::size_t RenderedTextSource::LineCount() const {
   return whole_ ? text_.LineCount() : model_.LineCount() + 1;
 }

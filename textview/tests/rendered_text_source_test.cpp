@@ -115,6 +115,10 @@ void ExpectCopies(const RenderedTextSource& source, std::string_view rendered) {
           << from.line << ":" << from.byte << " to " << to.line << ":" << to.byte;
       ASSERT_EQ(Rendered(source, start, end - start), expected)
           << from.line << ":" << from.byte << " to " << to.line << ":" << to.byte;
+      std::string appended = "before";
+      source.AppendRange(start, end - start, appended);
+      ASSERT_EQ(appended, "before" + std::string(expected))
+          << from.line << ":" << from.byte << " to " << to.line << ":" << to.byte;
     }
   }
 }

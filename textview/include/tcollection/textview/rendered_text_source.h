@@ -59,6 +59,8 @@ class RenderedTextSource final : public TextSource {
                          std::string& scratch) const override;
   std::uint64_t Size() const override { return whole_ ? text_.Size() : model_.Size(); }
   std::vector<std::size_t> LongestLines() const override;
+  // Streamed from the model.
+  void AppendRange(std::uint64_t from, std::uint64_t count, std::string& out) const override;
 
  private:
   RenderedText model_;
