@@ -353,23 +353,22 @@ void TextView::SelectionChanged(TextPosition oldAnchor, TextPosition oldCursor) 
   QAccessible::updateAccessibility(&event);
 }
 
+std::string_view TextView::RangeBytes(std::size_t from, std::size_t to, std::string& held) const {
+  const std::uint64_t base = text_->LineStart(from);
+  const auto size = static_cast<std::size_t>(text_->LineStart(to) + text_->LineLength(to) - base);
+  if (text_ == &buffer_) return buffer_.View().substr(static_cast<std::size_t>(base), size);
+  text_->AppendRange(base, size, held);
+  return held;
+}
+
 QString TextView::TextBetween(TextPosition from, TextPosition to) const {
   if (to < from) std::swap(from, to);
   from = Clamped(from);
   to = Clamped(to);
-  // The lines' bytes at once: a source that works them out streams a range
-  // faster than it answers for each line.
-  const std::uint64_t base = text_->LineStart(from.line);
-  const auto size =
-      static_cast<std::size_t>(text_->LineStart(to.line) + text_->LineLength(to.line) - base);
   std::string held;
-  std::string_view bytes;
-  if (text_ == &buffer_) {
-    bytes = buffer_.View().substr(static_cast<std::size_t>(base), size);
-  } else {
-    text_->AppendRange(base, size, held);
-    bytes = held;
-  }
+  const std::string_view bytes = RangeBytes(from.line, to.line, held);
+  const std::uint64_t base = text_->LineStart(from.line);
+  const std::size_t size = bytes.size();
   QString result;
   // Our encodings never give more UTF-16 units than bytes.
   result.reserve(static_cast<qsizetype>(std::min<std::size_t>(size, 1u << 30)));
@@ -394,15 +393,19 @@ QByteArray TextView::Utf8Between(TextPosition from, TextPosition to) const {
   if (to < from) std::swap(from, to);
   from = Clamped(from);
   to = Clamped(to);
+  std::string held;
+  const std::string_view all = RangeBytes(from.line, to.line, held);
+  const std::uint64_t base = text_->LineStart(from.line);
   QByteArray utf8;
   // Exact for a UTF-8 text; another encoding grows it in place.
-  utf8.reserve(static_cast<qsizetype>(text_->LineStart(to.line) + LineBytes(to.line).size() -
-                                      text_->LineStart(from.line)));
+  utf8.reserve(static_cast<qsizetype>(all.size()));
   // A piece at a time, converted once: the selection is never held decoded.
   for (std::size_t line = from.line; line <= to.line; ++line) {
     const qsizetype start = line == from.line ? from.index : 0;
     const qsizetype end = line == to.line ? to.index : WholeLine.index;
-    const std::string_view bytes = LineBytes(line);
+    const auto at = static_cast<std::size_t>(text_->LineStart(line) - base);
+    const std::size_t length = text_->LineLength(line);
+    const std::string_view bytes = all.substr(at, length);
     qsizetype unit = 0;  // UTF-16 units of the line before the piece
     for (std::size_t at = 0; at < bytes.size() && unit < end;) {
       const std::string_view rest = bytes.substr(at);
@@ -414,7 +417,7 @@ QByteArray TextView::Utf8Between(TextPosition from, TextPosition to) const {
       unit += piece.size();
       at += cut;
     }
-    if (line < to.line) utf8 += QByteArrayView(LineBreakBytes(line));
+    if (line < to.line) utf8 += QByteArrayView(all.substr(at + length, text_->BreakLength(line)));
   }
   return utf8;
 }

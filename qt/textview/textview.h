@@ -147,6 +147,10 @@ class TextView : public QAbstractScrollArea {
   std::string_view LineBytes(std::size_t line) const;
   std::string_view LineBreakBytes(std::size_t line) const;
   QString DecodeLine(std::size_t line) const;
+  // The bytes of lines `from` to `to`, the last without its break: in place
+  // when the view holds them, else streamed from the source into `held`,
+  // since a source that works lines out gives a range faster than each line.
+  std::string_view RangeBytes(std::size_t from, std::size_t to, std::string& held) const;
   void TextReplaced();
 
   // Updates (see ViewUpdates): what is owed is asked for, and done here.
