@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include "tcollection/generator.h"
+#include "tcollection/rendered_text.h"
+#include "tcollection/textview/rendered_text_source.h"
 #include "textview.h"
 
 namespace tcollection {
@@ -130,6 +132,35 @@ void BM_SelectAllText(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SelectAllText)->Arg(300)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The same, with the view showing the model of a template of that many
+// lines (the class name in every fourth), as the window's memos do: the copy
+// works each line out from the model.
+void BM_SelectAllTextFromModel(benchmark::State& state) {
+  std::string text;
+  const auto count = static_cast<std::size_t>(state.range(0));
+  for (std::size_t i = 0; i < count; ++i) {
+    text += i % 4 == 0 ? "  [item_class]* __fastcall Add(void);\r\n"
+                       : "  int __fastcall GetCount(void) const;\r\n";
+  }
+  textview::RenderedTextSource source{RenderedText(TemplateLines::FromText(text))};
+  text = std::string();
+  source.SetClassName("TMyItem");
+  TextView view;
+  view.resize(473, 221);
+  view.show();
+  view.ShowSource(source);
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    view.SelectAll();
+    benchmark::DoNotOptimize(view.SelectedText());
+  }
+}
+BENCHMARK(BM_SelectAllTextFromModel)
+    ->Arg(300)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
 
 // One megabyte on a single line, scrolled to its middle.
 void BM_MegabyteLine(benchmark::State& state) {

@@ -2,12 +2,12 @@
 //
 //   file     FormCreate (form::MainFormCore) reads "CPP.txt" and "H.txt"
 //            once into Templates[0] and Templates[1]: bytes, never converted.
-//   lines    On the first show and on every change of Edit1 the core renders
-//            each list with the name typed, encoded by that template's
+//   lines    Each list read gives its bytes to a model of its memo's text.
+//            On the first show and on every change of Edit1 the core sets
+//            the name typed on each model, encoded by that template's
 //            TextCodec (the one place where bytes meet Qt text).
-//   text     FillMemo has the render write straight into the memo's
-//            TextView, which holds the only copy of the text and decodes
-//            only the lines it draws.
+//   text     ShowText points the memo's TextView at the model, which works
+//            out only the lines the view draws; no text is rendered whole.
 //   clipboard  Button1Click selects all of the memo in front and copies it,
 //            decoded, CR LF kept; at exit the copy is handed to a clipboard
 //            manager or to our keeper so that it can still be pasted.
@@ -198,10 +198,10 @@ std::string TForm1::ClassName(int memo) {
   return codecs_.at(static_cast<std::size_t>(memo))->Encode(Edit1->text());
 }
 
-void TForm1::FillMemo(int memo, const std::function<void(std::string&)>& fill) {
+void TForm1::ShowText(int memo, const tcollection::textview::TextSource& text) {
   tcollection::Memo view = MemoFor(memo);
   tcollection::MemoUpdate update(view);
-  view.FillText(fill);
+  view.ShowSource(text);
 }
 
 void TForm1::SelectAll(int memo) { MemoFor(memo).SelectAll(); }

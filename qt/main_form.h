@@ -81,7 +81,7 @@ class TForm1 : public QWidget, private tcollection::form::MemoWindow {
   // form::MemoWindow
   tcollection::LeadByteSet UseEncoding(int memo, tcollection::form::TextEncoding encoding) override;
   std::string ClassName(int memo) override;
-  void FillMemo(int memo, const std::function<void(std::string&)>& fill) override;
+  void ShowText(int memo, const tcollection::textview::TextSource& text) override;
   void SelectAll(int memo) override;
   void CopyToClipboard(int memo) override;
   int ActivePageIndex() const override;

@@ -33,6 +33,8 @@ class Memo {
   void SetText(std::string bytes) { view_->SetText(std::move(bytes)); }
   // Renders a new text straight into the view's storage.
   void FillText(const std::function<void(std::string& bytes)>& fill) { view_->FillText(fill); }
+  // Shows a text another object answers for, read again on each call.
+  void ShowSource(const textview::TextSource& source) { view_->ShowSource(source); }
   // Decoded on each call, line breaks exactly as in the bytes.
   QString Text() const;
 

@@ -1,5 +1,5 @@
-// The memos' text: bytes rendered into the memo view, which holds and shows
-// them, and copied from there in both forms. What the form's core asks of a
+// The memos' text: the model of each template's text, which the memo view
+// reads the lines in sight from, and copies from in both forms. What the form's core asks of a
 // memo, and nothing else.
 #include <stdexcept>
 
@@ -27,10 +27,10 @@ LeadByteSet TForm1::UseEncoding(int memo, form::TextEncoding encoding) {
   return leadBytes;
 }
 
-void TForm1::FillMemo(int index, const std::function<void(std::string&)>& fill) {
-  // Rendered into the memo's own storage, reusing it; a new text keeps the
-  // place the user scrolled to, and a failed one leaves the memo empty.
-  FillMemoText(MemoFor(index), fill);
+void TForm1::ShowText(int index, const tcollection::textview::TextSource& text) {
+  // Read from the model a line at a time; a new text keeps the place the
+  // user scrolled to.
+  ShowMemoSource(MemoFor(index), text);
 }
 
 void TForm1::SelectAll(int index) { SelectAllMemo(MemoFor(index)); }

@@ -71,7 +71,7 @@ class TForm1 final : public tcollection::MainWindow, private tcollection::form::
   // form::MemoWindow; the memos' part is in form_memos.cpp.
   tcollection::LeadByteSet UseEncoding(int memo, tcollection::form::TextEncoding encoding) override;
   std::string ClassName(int memo) override;
-  void FillMemo(int memo, const std::function<void(std::string&)>& fill) override;
+  void ShowText(int memo, const tcollection::textview::TextSource& text) override;
   void SelectAll(int memo) override;
   void CopyToClipboard(int memo) override;
   int ActivePageIndex() const override { return PageIndex(); }

@@ -59,6 +59,10 @@ void FillMemoText(HWND memo, const std::function<void(std::string& bytes)>& fill
   if (MemoView* view = MemoView::Of(memo)) view->Fill(fill);
 }
 
+void ShowMemoSource(HWND memo, const textview::TextSource& source) {
+  if (MemoView* view = MemoView::Of(memo)) view->ShowSource(source);
+}
+
 std::string_view MemoText(HWND memo) {
   const MemoView* view = MemoView::Of(memo);
   return view ? view->Core().Bytes() : std::string_view();
@@ -122,6 +126,12 @@ void MemoView::Fill(const std::function<void(std::string& bytes)>& fill) {
     Changed();
     throw;
   }
+  Changed();
+  NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void MemoView::ShowSource(const textview::TextSource& source) {
+  core_.ShowSource(source);
   Changed();
   NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
 }

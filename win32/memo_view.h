@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "tcollection/generator.h"
+#include "tcollection/textview/text_source.h"
 
 namespace tcollection {
 
@@ -28,6 +29,10 @@ bool SetMemoText(HWND memo, std::string bytes);
 // that no second copy is made and the old capacity is reused. If `fill`
 // throws, the memo is left empty.
 void FillMemoText(HWND memo, const std::function<void(std::string& bytes)>& fill);
+// Shows a text another object answers for (a rendered-text model), read
+// again on each call: the owner calls this after every change of it. The
+// source must outlive the memo's showing it.
+void ShowMemoSource(HWND memo, const textview::TextSource& source);
 std::string_view MemoText(HWND memo);
 void SelectAllMemo(HWND memo);
 // Puts the selection on the clipboard as CF_UNICODETEXT and CF_TEXT. With

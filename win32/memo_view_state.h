@@ -37,6 +37,7 @@ class MemoView {
   void SetEncoding(unsigned codePage, const LeadByteSet& leadBytes);
   bool SetText(std::string bytes);
   void Fill(const std::function<void(std::string& bytes)>& fill);
+  void ShowSource(const textview::TextSource& source);
   const std::wstring& Name() const { return name_; }
   void SetName(std::wstring name) { name_ = std::move(name); }
   bool Copy() const;

@@ -50,14 +50,30 @@ void MainFormCore::FormCreate() {
   for (int page = 0; page < TemplateCount; ++page) {
     Templates[page] = new TemplateLines;
     LoadTemplate(*Templates[page], std::string(TemplateFile(page)));
+    TakeTemplate(page);
   }
 }
 
+void MainFormCore::TakeTemplate(int page) {
+  MemoState& state = Slot(page);
+  TemplateLines& lines = *Templates[page];
+  // The placeholders are found by the scan of the template's encoding.
+  state.leadBytes = window_.UseEncoding(page, EncodingFor(lines.JoinedText(), systemIsUtf8_));
+  state.text = std::make_unique<textview::RenderedTextSource>(
+      RenderedText(std::move(lines), state.leadBytes));
+}
+
 void MainFormCore::FormDestroy() {
+  // The models stay for as long as the memos that may still read them.
   for (TemplateLines*& lines : Templates) {
     delete lines;
     lines = nullptr;
   }
+}
+
+std::size_t MainFormCore::TextSize(int memo) const {
+  const MemoState& state = Slot(memo);
+  return state.text ? static_cast<std::size_t>(state.text->Size()) : 0;
 }
 
 void MainFormCore::RegenerateAll() {
@@ -71,8 +87,8 @@ void MainFormCore::RegenerateAll() {
     } catch (const std::exception& error) {
       MemoState& state = Slot(memo);
       state.className.reset();
-      state.size = 0;
-      window_.FillMemo(memo, [](std::string& bytes) { bytes.clear(); });
+      state.text->ShowNothing();
+      window_.ShowText(memo, *state.text);
       if (!failures_.Failed(memo)) continue;
       AddLine(report, "Cannot fill the name into " + std::string(TemplateFile(memo)) + ": " +
                           Reason(error));
@@ -83,38 +99,26 @@ void MainFormCore::RegenerateAll() {
 }
 
 void MainFormCore::Regenerate(int memo) {
-  const TemplateLines* lines = Templates[memo];
+  MemoState& state = Slot(memo);
   // A template never read (an earlier one could not be opened): the memo
   // stays empty.
-  if (!lines) return;
-  MemoState& state = Slot(memo);
-  if (!state.encodingChosen) {
-    state.leadBytes = window_.UseEncoding(memo, EncodingFor(lines->JoinedText(), systemIsUtf8_));
-    state.encodingChosen = true;
-  }
+  if (!state.text) return;
   // Read afresh for each memo, as the box may have changed in between.
   const std::string className = window_.ClassName(memo);
   // How many placeholders a template holds does not depend on the name, so
   // the text stays as it is for the same name, or for any when it has none.
-  if (state.className && (*state.className == className || state.placeholders == 0)) return;
-  state.className.reset();  // until this render has succeeded
-  std::size_t size = 0;
-  window_.FillMemo(memo, [&](std::string& out) {
-    if (render_) {
-      render_(*lines, className, out, state.leadBytes);
-    } else {
-      RenderTemplate(*lines, className, out, state.leadBytes);
-    }
-    size = out.size();
-  });
-  // Each placeholder changed the size by the name's length less its own.
-  const auto grown =
-      static_cast<std::ptrdiff_t>(size) - static_cast<std::ptrdiff_t>(lines->JoinedText().size());
-  const auto perName = static_cast<std::ptrdiff_t>(className.size()) -
-                       static_cast<std::ptrdiff_t>(ItemClassTag.size());
-  if (!state.placeholders && perName != 0) state.placeholders = grown / perName;
+  if (state.className &&
+      (*state.className == className || state.text->Model().PlaceholderCount() == 0)) {
+    return;
+  }
+  state.className.reset();  // until the name is taken
+  if (render_) {
+    render_(memo, className, *state.text);
+  } else {
+    state.text->SetClassName(className);
+  }
   state.className = className;
-  state.size = size;
+  window_.ShowText(memo, *state.text);
 }
 
 void MainFormCore::Button1Click() {
@@ -140,7 +144,7 @@ void MainFormCore::Button1Click() {
 void MainFormCore::Copy(int memo) {
   window_.SelectAll(memo);
   // As WM_COPY with nothing selected: the clipboard keeps what it holds.
-  if (Slot(memo).size == 0) return;
+  if (TextSize(memo) == 0) return;
   window_.CopyToClipboard(memo);
 }
 

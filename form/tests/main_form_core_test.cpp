@@ -39,15 +39,15 @@ class FakeWindow : public MemoWindow {
     }
     return encoded;
   }
-  void FillMemo(int memo, const std::function<void(std::string&)>& fill) override {
-    std::string& text = texts.at(static_cast<std::size_t>(memo));
+  // Reads the whole text, as a memo showing it might.
+  void ShowText(int memo, const textview::TextSource& text) override {
+    std::string& bytes = texts.at(static_cast<std::size_t>(memo));
     selected.at(static_cast<std::size_t>(memo)) = false;
     ++fills;
-    try {
-      fill(text);
-    } catch (...) {
-      text.clear();
-      throw;
+    bytes.clear();
+    std::string scratch;
+    for (std::size_t line = 0; line < text.LineCount(); ++line) {
+      bytes += text.Bytes(line, 0, text.LineLength(line) + text.BreakLength(line), scratch);
     }
   }
   void SelectAll(int memo) override { selected.at(static_cast<std::size_t>(memo)) = true; }
@@ -121,14 +121,13 @@ class Form {
   }
   // Renders fail for a name holding "Huge" in the memos given.
   void FailFor(std::vector<int> memos) {
-    core.SetRenderer([memos](const TemplateLines& lines, std::string_view name, std::string& out,
-                             const LeadByteSet& leadBytes) {
-      for (int memo : memos) {
-        if (&lines == Templates[memo] && name.find("Huge") != std::string_view::npos) {
+    core.SetRenderer([memos](int memo, std::string_view name, textview::RenderedTextSource& text) {
+      for (int failing : memos) {
+        if (memo == failing && name.find("Huge") != std::string_view::npos) {
           throw std::bad_alloc();
         }
       }
-      RenderTemplate(lines, name, out, leadBytes);
+      text.SetClassName(name);
     });
   }
 
@@ -299,6 +298,9 @@ const BehaviourCase Behaviours[] = {
          },
      .boxes = {"Cannot copy the text of CPP.txt: out of memory."},
      .texts = {CppFor("TMyItem"), HFor("TMyItem")}},
+    {.name = "a name holding line breaks is filled in as it stands",
+     .script = [](Form& f) { f.Type("T\r\nX\n"); },
+     .texts = {CppFor("T\r\nX\n"), HFor("T\r\nX\n")}},
     {.name = "a name the template's encoding lacks becomes ?",
      .cpp = "// \xC7\xE0\xE3 [item_class]\r\n",
      .script = [](Form& f) { f.Type("T\xD0\x96"); },
@@ -329,6 +331,16 @@ TEST(MainForm, TemplatesLiveFromFormCreateToFormDestroy) {
   }
   EXPECT_EQ(Templates[0], nullptr);
   EXPECT_EQ(Templates[1], nullptr);
+}
+
+TEST(MainForm, ATemplatesBytesAreHeldOnceByItsMemosModel) {
+  Form form(Cpp, H);
+  ASSERT_NE(Templates[0], nullptr);
+  EXPECT_TRUE(Templates[0]->empty()) << "given to the model";
+  EXPECT_TRUE(Templates[1]->empty()) << "given to the model";
+  form.Show();
+  EXPECT_EQ(form.core.TextSize(0), CppFor("TMyItem").size());
+  EXPECT_EQ(form.core.TextSize(1), HFor("TMyItem").size());
 }
 
 TEST(MainForm, TheSameTextAgainLeavesTheMemoAlone) {

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -281,12 +282,23 @@ TEST_F(RegenerationTest, CopyRunsAPendingRegenerationFirst) {
   EXPECT_EQ(w.MemoFor(1).Text(), expected);
 }
 
-TEST_F(RegenerationTest, ALargeTemplateMakesTheNextKeysWait) {
-  // Far more than a frame's work to render and index, even optimised.
+// A name costs the same at any template size, so the regeneration is made
+// slower than a frame here: the keys behind it then wait for one run.
+TEST_F(RegenerationTest, ASlowRegenerationMakesTheNextKeysWait) {
   std::string big;
   for (int i = 0; i < 3'000'000; ++i) big += "[item_class]\r\n";
   WriteFile("CPP.txt", big);
   TForm1& w = Open(TForm1::FrameBudget);
+  w.SetRenderer([](int, std::string_view name, textview::RenderedTextSource& text) {
+    std::this_thread::sleep_for(2 * TForm1::FrameBudget);
+    text.SetClassName(name);
+  });
+  // A name typed and taken back, slowly; the test begins after it.
+  for (const char* name : {"TX", "TMyItem"}) {
+    w.Edit1->setText(QString::fromLatin1(name));
+    QCoreApplication::processEvents();
+  }
+  w.Edit1->selectAll();  // as it starts, so that typing replaces it
   CountRegenerations(w);
   TypeAtOnce(w.Edit1, "TAB");
   EXPECT_EQ(regenerations, 0);
@@ -313,12 +325,11 @@ TEST_F(RegenerationTest, APendingRegenerationDiesWithTheWindow) {
 TEST_F(RegenerationTest, AFailedRegenerationEmptiesItsTabUntilOneSucceeds) {
   TForm1& w = Open();
   const auto failing = [&w](bool both) {
-    w.SetRenderer([both](const TemplateLines& lines, std::string_view name, std::string& out,
-                         const LeadByteSet& leadBytes) {
-      if (name.find("Huge") != std::string_view::npos && (both || &lines == Templates[1])) {
+    w.SetRenderer([both](int memo, std::string_view name, textview::RenderedTextSource& text) {
+      if (name.find("Huge") != std::string_view::npos && (both || memo == 1)) {
         throw std::bad_alloc();
       }
-      RenderTemplate(lines, name, out, leadBytes);
+      text.SetClassName(name);
     });
   };
   // Each change in a pass of the event loop of its own, as typed.

@@ -5,12 +5,10 @@
 #include <cmath>
 
 #include <QAccessible>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QStringDecoder>
 
-#include "copied_text.h"
 #include "tcollection/textview/int_clamp.h"
 #include "tcollection/textview/long_lines.h"
 #include "tcollection/textview/scroll_arithmetic.h"
@@ -84,15 +82,17 @@ void TextView::SetDecoder(Decoder decoder, bool doubleByte) {
 }
 
 void TextView::SetText(std::string bytes) {
-  if (bytes.size() == text_.Size() && bytes == text_.View()) return;
-  text_.Assign(std::move(bytes));
+  if (text_ == &buffer_ && bytes.size() == buffer_.Size() && bytes == buffer_.View()) return;
+  text_ = &buffer_;
+  buffer_.Assign(std::move(bytes));
   TextReplaced();
 }
 
 void TextView::FillText(const std::function<void(std::string& bytes)>& fill) {
+  text_ = &buffer_;
   try {
     // Left empty if `fill` throws: nothing of the old text can be shown.
-    text_.Fill(fill);
+    buffer_.Fill(fill);
   } catch (...) {
     TextReplaced();
     throw;
@@ -100,7 +100,15 @@ void TextView::FillText(const std::function<void(std::string& bytes)>& fill) {
   TextReplaced();
 }
 
+void TextView::ShowSource(const textview::TextSource& source) {
+  text_ = &source;
+  // The buffer's storage is not needed while another source stands in.
+  if (&source != &buffer_) buffer_.Assign({});
+  TextReplaced();
+}
+
 void TextView::TextReplaced() {
+  scratchLine_ = static_cast<std::size_t>(-1);
   layouts_.Clear();
   lineOffsets_.clear();
   longLineLengths_.clear();
@@ -137,13 +145,20 @@ const CellMetrics& TextView::Metrics() const {
 }
 
 std::string_view TextView::LineBytes(std::size_t line) const {
-  std::string scratch;  // a buffer's bytes are read in place
-  return text_.Bytes(line, 0, text_.LineLength(line), scratch);
+  if (text_ == &buffer_) return buffer_.Bytes(line, 0, buffer_.LineLength(line), lineScratch_);
+  // Asked again for the same line while it is laid out: worked out once.
+  if (line != scratchLine_) {
+    std::string scratch;
+    const std::string_view bytes = text_->Bytes(line, 0, text_->LineLength(line), scratch);
+    scratchLine_ = static_cast<std::size_t>(-1);  // until the copy is whole
+    lineScratch_.assign(bytes);
+    scratchLine_ = line;
+  }
+  return lineScratch_;
 }
 
 std::string_view TextView::LineBreakBytes(std::size_t line) const {
-  std::string scratch;
-  return text_.Bytes(line, text_.LineLength(line), text_.BreakLength(line), scratch);
+  return text_->Bytes(line, text_->LineLength(line), text_->BreakLength(line), breakScratch_);
 }
 
 QString TextView::DecodeLine(std::size_t line) const { return decoder_(LineBytes(line)); }
@@ -197,7 +212,7 @@ void TextView::NoteWidth(const LineLayout& layout, bool whilePainting) {
 void TextView::MeasureWidestLine() {
   qint64 widest = 0;
   std::size_t budget = MeasuredCandidateBytes;
-  for (std::size_t line : text_.LongestLines()) {
+  for (std::size_t line : text_->LongestLines()) {
     const std::size_t bytes = LineBytes(line).size();
     if (bytes <= budget) {
       budget -= bytes;
@@ -228,12 +243,12 @@ qsizetype TextView::LineLength(std::size_t line) const {
 }
 
 TextPosition TextView::EndPosition() const {
-  const std::size_t last = text_.LineCount() - 1;
+  const std::size_t last = text_->LineCount() - 1;
   return {last, LineLength(last)};
 }
 
 TextPosition TextView::Clamped(TextPosition position) const {
-  if (position.line >= text_.LineCount()) return EndPosition();
+  if (position.line >= text_->LineCount()) return EndPosition();
   if (position.index <= 0) return {position.line, 0};
   return {position.line,
           LayoutOf(position.line, {position.index, -1})->BoundaryAtOrBefore(position.index)};
@@ -259,7 +274,7 @@ int TextView::VisibleLineCount() const {
 void TextView::UpdateScrollBars() {
   updates_.Done(ViewUpdates::Layout);
   const int visible = VisibleLineCount();
-  const auto lines = static_cast<qint64>(text_.LineCount());
+  const auto lines = static_cast<qint64>(text_->LineCount());
   verticalScrollBar()->setRange(0, ClampToInt(textview::VerticalRange(lines, visible)));
   verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setSingleStep(1);
@@ -336,60 +351,4 @@ void TextView::SelectionChanged(TextPosition oldAnchor, TextPosition oldCursor) 
   QAccessible::updateAccessibility(&event);
 }
 
-QString TextView::TextBetween(TextPosition from, TextPosition to) const {
-  if (to < from) std::swap(from, to);
-  from = Clamped(from);
-  to = Clamped(to);
-  QString result;
-  // Our encodings never give more UTF-16 units than bytes.
-  result.reserve(static_cast<qsizetype>(std::min<std::size_t>(
-      text_.LineStart(to.line) + LineBytes(to.line).size() - text_.LineStart(from.line),
-      1u << 30)));
-  // Decoding per line keeps every line break's bytes exactly as they are.
-  for (std::size_t line = from.line; line <= to.line; ++line) {
-    const QString text = DecodeLine(line);
-    const qsizetype start = line == from.line ? from.index : 0;
-    const qsizetype end = line == to.line ? to.index : text.size();
-    result += QStringView(text).mid(start, end - start);
-    if (line < to.line) result += QLatin1StringView(LineBreakBytes(line));
-  }
-  return result;
-}
-
-QString TextView::SelectedText() const { return TextBetween(anchor_, cursor_); }
-
-QByteArray TextView::Utf8Between(TextPosition from, TextPosition to) const {
-  if (to < from) std::swap(from, to);
-  from = Clamped(from);
-  to = Clamped(to);
-  QByteArray utf8;
-  // Exact for a UTF-8 text; another encoding grows it in place.
-  utf8.reserve(static_cast<qsizetype>(text_.LineStart(to.line) + LineBytes(to.line).size() -
-                                      text_.LineStart(from.line)));
-  // A piece at a time, converted once: the selection is never held decoded.
-  for (std::size_t line = from.line; line <= to.line; ++line) {
-    const qsizetype start = line == from.line ? from.index : 0;
-    const qsizetype end = line == to.line ? to.index : WholeLine.index;
-    const std::string_view bytes = LineBytes(line);
-    qsizetype unit = 0;  // UTF-16 units of the line before the piece
-    for (std::size_t at = 0; at < bytes.size() && unit < end;) {
-      const std::string_view rest = bytes.substr(at);
-      const std::size_t cut = CutBefore(rest, LongLineBytes);
-      const QString piece = decoder_(rest.substr(0, cut));
-      const qsizetype first = std::clamp<qsizetype>(start - unit, 0, piece.size());
-      const qsizetype last = std::clamp<qsizetype>(end - unit, 0, piece.size());
-      if (first < last) utf8 += QStringView(piece).mid(first, last - first).toUtf8();
-      unit += piece.size();
-      at += cut;
-    }
-    if (line < to.line) utf8 += QByteArrayView(LineBreakBytes(line));
-  }
-  return utf8;
-}
-
-void TextView::Copy() {
-  if (HasSelection()) {
-    QGuiApplication::clipboard()->setMimeData(new CopiedText(Utf8Between(anchor_, cursor_)));
-  }
-}
 }  // namespace tcollection

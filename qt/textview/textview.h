@@ -64,7 +64,12 @@ class TextView : public QAbstractScrollArea {
   // is always taken as a new text; an owner that knows the text is unchanged
   // does not call this. If `fill` throws, the view is left empty.
   void FillText(const std::function<void(std::string& bytes)>& fill);
-  std::string_view Text() const { return text_.View(); }
+  // Shows a text that another object answers for (a rendered-text model)
+  // until the next SetText or FillText, and reads it again on each call: the
+  // owner calls this after every change of it. The source must outlive that.
+  void ShowSource(const textview::TextSource& source);
+  // The bytes held; empty while another source stands in.
+  std::string_view Text() const { return buffer_.View(); }
 
   void SelectAll();
   bool HasSelection() const { return anchor_ != cursor_; }
@@ -91,7 +96,7 @@ class TextView : public QAbstractScrollArea {
   QString TextBetween(TextPosition from, TextPosition to) const;
   // The same as UTF-8, as the clipboard serves it.
   QByteArray Utf8Between(TextPosition from, TextPosition to) const;
-  std::size_t LineCount() const { return text_.LineCount(); }
+  std::size_t LineCount() const { return text_->LineCount(); }
   qsizetype LineLength(std::size_t line) const;  // in UTF-16 units
   TextPosition EndPosition() const;
 
@@ -142,6 +147,10 @@ class TextView : public QAbstractScrollArea {
   std::string_view LineBytes(std::size_t line) const;
   std::string_view LineBreakBytes(std::size_t line) const;
   QString DecodeLine(std::size_t line) const;
+  // The bytes of lines `from` to `to`, the last without its break: in place
+  // when the view holds them, else streamed from the source into `held`,
+  // since a source that works lines out gives a range faster than each line.
+  std::string_view RangeBytes(std::size_t from, std::size_t to, std::string& held) const;
   void TextReplaced();
 
   // Updates (see ViewUpdates): what is owed is asked for, and done here.
@@ -192,7 +201,14 @@ class TextView : public QAbstractScrollArea {
   TextPosition PositionOfOffset(qsizetype offset) const;
   const std::vector<qsizetype>& LineOffsets() const;
 
-  textview::BufferText text_;
+  textview::BufferText buffer_;
+  const textview::TextSource* text_ = &buffer_;
+  // A source that works its lines out hands them over in these: the line
+  // last asked for (kept until the text changes or another line is asked),
+  // and a break.
+  mutable std::string lineScratch_;
+  mutable std::size_t scratchLine_ = static_cast<std::size_t>(-1);
+  mutable std::string breakScratch_;
   Decoder decoder_;
   bool doubleByte_ = false;
   // Caches, filled by const queries.

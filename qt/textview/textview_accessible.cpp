@@ -130,7 +130,7 @@ QString TextViewAccessible::attributes(int offset, int* startOffset, int* endOff
 
 const std::vector<qsizetype>& TextView::LineOffsets() const {
   if (lineOffsets_.empty()) {
-    const std::size_t count = text_.LineCount();
+    const std::size_t count = text_->LineCount();
     lineOffsets_.reserve(count + 1);
     qsizetype offset = 0;
     for (std::size_t line = 0; line < count; ++line) {

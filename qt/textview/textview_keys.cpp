@@ -164,7 +164,7 @@ TextPosition TextView::Forward(TextPosition from, bool byWord) const {
     return {from.line,
             byWord ? layout->NextWordStart(from.index) : layout->NextBoundary(from.index)};
   }
-  if (from.line + 1 < text_.LineCount()) return {from.line + 1, 0};
+  if (from.line + 1 < text_->LineCount()) return {from.line + 1, 0};
   return from;
 }
 
@@ -180,7 +180,7 @@ TextPosition TextView::Backward(TextPosition from, bool byWord) const {
 }
 
 TextPosition TextView::LinesAway(qint64 delta, qint64 column) const {
-  const qint64 last = static_cast<qint64>(text_.LineCount()) - 1;
+  const qint64 last = static_cast<qint64>(text_->LineCount()) - 1;
   const auto line = static_cast<std::size_t>(
       std::clamp<qint64>(static_cast<qint64>(cursor_.line) + delta, 0, last));
   return {line, LayoutOf(line, {-1, column})->ClusterAtColumn(column).index};

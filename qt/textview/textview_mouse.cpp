@@ -92,7 +92,7 @@ void TextView::contextMenuEvent(QContextMenuEvent* event) {
   QAction* selectAllAction = menu.addAction(
       QCoreApplication::translate("QWidgetTextControl", "Select All"), this, &TextView::SelectAll);
   selectAllAction->setShortcut(QKeySequence::SelectAll);
-  selectAllAction->setEnabled(text_.Size() != 0);
+  selectAllAction->setEnabled(text_->Size() != 0);
   menu.exec(event->globalPos());
 }
 }  // namespace tcollection

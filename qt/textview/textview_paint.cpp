@@ -20,7 +20,7 @@ void TextView::paintEvent(QPaintEvent* event) {
   const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
   const std::size_t firstLine = top + static_cast<std::size_t>(area.top() / lineHeight);
   const std::size_t endLine =
-      std::min(text_.LineCount(), top + static_cast<std::size_t>(area.bottom() / lineHeight) + 1);
+      std::min(text_->LineCount(), top + static_cast<std::size_t>(area.bottom() / lineHeight) + 1);
   const qreal cell = Metrics().CellWidth();
   const qreal scrollX = ScrollX() - LeftMargin;
   // One column either side for glyphs that overhang their cell.
@@ -135,7 +135,7 @@ TextPosition TextView::PositionAt(const QPoint& point) const {
   const int lineHeight = Metrics().LineHeight();
   const qint64 row = point.y() < 0 ? -1 - (-point.y() - 1) / lineHeight : point.y() / lineHeight;
   const qint64 line = std::clamp<qint64>(verticalScrollBar()->value() + row, 0,
-                                         static_cast<qint64>(text_.LineCount()) - 1);
+                                         static_cast<qint64>(text_->LineCount()) - 1);
   const qreal column = (point.x() + ScrollX() - LeftMargin) / Metrics().CellWidth();
   const auto l = static_cast<std::size_t>(line);
   return {l, LayoutOf(l, {-1, static_cast<qint64>(std::max<qreal>(0, column)) + 1})

@@ -105,13 +105,7 @@ std::string ViewCore::BytesBetween(Position from, Position to) const {
   const std::uint64_t start = text_->LineStart(from.line) + from.byte;
   const std::uint64_t end = text_->LineStart(to.line) + to.byte;
   std::string result;
-  result.reserve(static_cast<std::size_t>(end - start));
-  for (std::size_t line = from.line; line <= to.line; ++line) {
-    const std::size_t first = line == from.line ? from.byte : 0;
-    const std::size_t last =
-        line == to.line ? to.byte : text_->LineLength(line) + text_->BreakLength(line);
-    result += text_->Bytes(line, first, last - first, scratch_);
-  }
+  text_->AppendRange(start, end - start, result);
   return result;
 }
 

@@ -26,6 +26,10 @@ class CountingText final : public TextSource {
   }
   std::uint64_t Size() const override { return text_.Size(); }
   std::vector<std::size_t> LongestLines() const override { return text_.LongestLines(); }
+  void AppendRange(std::uint64_t from, std::uint64_t count, std::string& out) const override {
+    read += count;
+    text_.AppendRange(from, count, out);
+  }
 
   mutable std::size_t read = 0;
 

@@ -104,12 +104,9 @@ class Win32Form : public testing::Test {
 // the other tab regenerated for the new name.
 TEST_F(Win32Form, AFailedRegenerationEmptiesItsTabAndTheOtherIsRegenerated) {
   TForm1& w = Open();
-  w.SetRenderer([](const TemplateLines& lines, std::string_view name, std::string& out,
-                   const LeadByteSet& leadBytes) {
-    if (&lines == Templates[0] && name.find("Huge") != std::string_view::npos) {
-      throw std::bad_alloc();
-    }
-    RenderTemplate(lines, name, out, leadBytes);
+  w.SetRenderer([](int memo, std::string_view name, textview::RenderedTextSource& text) {
+    if (memo == 0 && name.find("Huge") != std::string_view::npos) throw std::bad_alloc();
+    text.SetClassName(name);
   });
   Type(L"THuge");
   Type(L"THuger");

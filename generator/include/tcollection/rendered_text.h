@@ -49,6 +49,8 @@ class RenderedText {
   const std::string& ClassName() const { return name_; }
 
   // O(1).
+  std::size_t PlaceholderCount() const { return TagCount(); }
+  // O(1).
   std::size_t LineCount() const { return starts_.Size() - 1; }
   // Where the line starts in the rendered text; LineStart(LineCount()) is
   // Size(). O(log b), b the placeholders in its block of lines.

@@ -5,11 +5,13 @@
 // exceptions, for the front end's application-wide handler to show.
 //
 //   FormCreate   Templates[0] from "CPP.txt", then Templates[1] from "H.txt"
-//                only if the first opened; the first failure ends it.
+//                only if the first opened; the first failure ends it. Each
+//                template read has its encoding chosen from its bytes, which
+//                then move into the model of its memo's text.
 //   Edit1Change  through the scheduler: now, or folded with the keys behind
-//                it. Each memo: its encoding chosen once from its template's
-//                bytes, the name encoded into it, rendered, and left alone
-//                when the text would come out the same.
+//                it. Each memo: the name encoded into its template's
+//                encoding and set on its model, which renders nothing; the
+//                memo is left alone when the text would come out the same.
 //   Button1Click a waiting regeneration runs first; the memo in front is
 //                selected and copied, unless its text is empty, which leaves
 //                the clipboard as it was.
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +29,13 @@
 #include "tcollection/form/design.h"
 #include "tcollection/form/regeneration.h"
 #include "tcollection/generator.h"
+#include "tcollection/textview/rendered_text_source.h"
+#include "tcollection/textview/text_source.h"
 
 // Unit Main's templates: Templates[i] is shown in the memo of page i. Null
-// until FormCreate loads them; FormDestroy deletes them.
+// until FormCreate loads them; FormDestroy deletes them. A template read
+// whole gives its bytes to its memo's model, so they are held once: its list
+// is left empty.
 extern tcollection::TemplateLines* Templates[tcollection::form::TemplateCount];
 
 namespace tcollection::form {
@@ -57,10 +64,9 @@ class MemoWindow {
   virtual LeadByteSet UseEncoding(int memo, TextEncoding encoding) = 0;
   // Edit1's text in the encoding of memo `memo`, "?" for what it lacks.
   virtual std::string ClassName(int memo) = 0;
-  // Replaces the memo's text by what `fill` writes into the string it is
-  // given, repainting suspended meanwhile. When `fill` throws, the memo is
-  // left empty and the exception passes on.
-  virtual void FillMemo(int memo, const std::function<void(std::string& bytes)>& fill) = 0;
+  // The memo shows `text` from now on, or `text` changed (a new name, or
+  // nothing after a failure): the memo reads again what it shows.
+  virtual void ShowText(int memo, const textview::TextSource& text) = 0;
   // EM_SETSEL 0, -1.
   virtual void SelectAll(int memo) = 0;
   // WM_COPY: the selection onto the clipboard. Never asked of an empty text.
@@ -78,10 +84,10 @@ class MemoWindow {
 
 class MainFormCore {
  public:
-  // How a template and a name become a text: RenderTemplate, unless a test
-  // puts one that fails in its place.
-  using Renderer = std::function<void(const TemplateLines& lines, std::string_view className,
-                                      std::string& out, const LeadByteSet& leadBytes)>;
+  // How a memo's text takes a name: SetClassName, unless a test puts one
+  // that fails in its place.
+  using Renderer =
+      std::function<void(int memo, std::string_view className, textview::RenderedTextSource& text)>;
 
   MainFormCore(MemoWindow& window, bool systemIsUtf8,
                RegenerationScheduler::Clock clock = RegenerationScheduler::SteadyClock);
@@ -101,21 +107,20 @@ class MainFormCore {
   void SetRegenerationBudget(std::chrono::nanoseconds budget) { scheduler_.SetBudget(budget); }
   void SetRenderer(Renderer renderer) { render_ = std::move(renderer); }
   // The length of the text memo `memo` holds.
-  std::size_t TextSize(int memo) const { return Slot(memo).size; }
+  std::size_t TextSize(int memo) const;
 
  private:
-  // What each memo's text was last rendered for: the name in its template's
-  // encoding (none before the first render and after a failed one), and the
-  // template's number of placeholders, known from the first render with a
-  // name not as long as the placeholder.
+  // Each memo's text: its template's model, built once its template is
+  // read and its encoding chosen (none for a template never read), and the
+  // name it was last set to in that encoding (none before the first and
+  // after a failed one).
   struct MemoState {
-    bool encodingChosen = false;
     LeadByteSet leadBytes;
+    std::unique_ptr<textview::RenderedTextSource> text;
     std::optional<std::string> className;
-    std::optional<std::ptrdiff_t> placeholders;
-    std::size_t size = 0;
   };
 
+  void TakeTemplate(int page);
   void RegenerateAll();
   void Regenerate(int memo);
   void Copy(int memo);

@@ -29,6 +29,9 @@ class BufferText final : public TextSource {
                          std::string& scratch) const override;
   std::uint64_t Size() const override { return bytes_.size(); }
   std::vector<std::size_t> LongestLines() const override { return index_.LongestLines(); }
+  void AppendRange(std::uint64_t from, std::uint64_t count, std::string& out) const override {
+    if (from < bytes_.size()) out.append(std::string_view(bytes_).substr(from, count));
+  }
 
  private:
   std::string bytes_;

@@ -31,6 +31,10 @@ class TextSource {
   // A few lines with the most bytes, longest first: the candidates for the
   // widest line.
   virtual std::vector<std::size_t> LongestLines() const = 0;
+  // Bytes [from, from + count) of the text, cut to its size, appended to
+  // `out`: what a copy takes, which a source may give faster than a line at
+  // a time.
+  virtual void AppendRange(std::uint64_t from, std::uint64_t count, std::string& out) const = 0;
 
   std::size_t BreakLength(std::size_t line) const {
     return static_cast<std::size_t>(LineStart(line + 1) - LineStart(line)) - LineLength(line);

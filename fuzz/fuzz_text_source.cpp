@@ -1,0 +1,192 @@
+// A template and two class names through the two sources a text view can
+// show: the model worked out a line at a time (RenderedTextSource) against
+// RenderTemplate's output held whole and indexed (BufferText). Every query,
+// windows of every line, and copies of ranges, for the first name and again
+// after a change to the second.
+//
+// Input layout, as fuzz_rendered_text's (so its inputs serve as seeds):
+//   byte 0        bits 0-1: lead bytes: none, Shift_JIS, GBK, or a bitmap
+//                 (bit 2, pieces appended as is, is not asked of a view's
+//                 source: its lines are always cut by the reading rules)
+//   [32 bytes]    the bitmap (bit v of byte v/8 set: v is a lead byte), if chosen
+//   1 byte        first class-name length N, then N bytes of name
+//   1 byte        second class-name length M, then M bytes of name
+//   1 byte        seed of the windows and ranges asked for
+//   the rest      template text
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mismatch.h"
+#include "tcollection/generator.h"
+#include "tcollection/rendered_text.h"
+#include "tcollection/textview/buffer_text.h"
+#include "tcollection/textview/rendered_text_source.h"
+
+namespace {
+
+using tcollection::fuzz::ExpectEqual;
+using tcollection::textview::BufferText;
+using tcollection::textview::RenderedTextSource;
+using tcollection::textview::TextSource;
+
+struct Reader {
+  std::string_view rest;
+  unsigned char Byte() {
+    if (rest.empty()) return 0;
+    const unsigned char b = static_cast<unsigned char>(rest.front());
+    rest.remove_prefix(1);
+    return b;
+  }
+  std::string_view Take(std::size_t n) {
+    const std::string_view taken = rest.substr(0, n);
+    rest.remove_prefix(taken.size());
+    return taken;
+  }
+};
+
+class StringSink : public tcollection::ByteSink {
+ public:
+  void Write(std::string_view bytes) override {
+    if (bytes.empty()) tcollection::fuzz::Mismatch("a write of no bytes", "", "");
+    text += bytes;
+  }
+  std::string text;
+};
+
+void Expect(const char* what, std::uint64_t expected, std::uint64_t actual) {
+  if (expected != actual) {
+    tcollection::fuzz::Mismatch(what, std::to_string(expected), std::to_string(actual));
+  }
+}
+
+std::string List(const std::vector<std::size_t>& lines) {
+  std::string s;
+  for (std::size_t i : lines) s += std::to_string(i) + " ";
+  return s;
+}
+
+// A few picks per line, different for every input, so that the work stays
+// linear in the input.
+class Picks {
+ public:
+  explicit Picks(std::uint32_t seed) : state_(seed * 2654435761u + 1) {}
+  // Below `bound`, or SIZE_MAX now and then.
+  std::size_t Below(std::size_t bound) {
+    state_ = state_ * 1664525u + 1013904223u;
+    const std::uint32_t r = state_ >> 8;
+    if (r % 29 == 0) return SIZE_MAX;
+    return bound == 0 ? 0 : r % bound;
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+// The bytes between two places as a view's copy takes them, line by line.
+std::string Between(const TextSource& text, std::size_t fromLine, std::size_t fromByte,
+                    std::size_t toLine, std::size_t toByte) {
+  std::string scratch;
+  std::string result;
+  for (std::size_t line = fromLine; line <= toLine; ++line) {
+    const std::size_t first = line == fromLine ? fromByte : 0;
+    const std::size_t last =
+        line == toLine ? toByte : text.LineLength(line) + text.BreakLength(line);
+    result += text.Bytes(line, first, last - first, scratch);
+  }
+  return result;
+}
+
+void CheckSource(const RenderedTextSource& source, const BufferText& whole, Picks& picks) {
+  const std::string_view bytes = whole.View();
+  const std::size_t lineCount = whole.LineCount();
+  Expect("LineCount()", lineCount, source.LineCount());
+  Expect("Size()", whole.Size(), source.Size());
+  if (source.LongestLines() != whole.LongestLines()) {
+    tcollection::fuzz::Mismatch("LongestLines()", List(whole.LongestLines()),
+                                List(source.LongestLines()));
+  }
+  StringSink all;
+  source.Render(all);
+  ExpectEqual("Render(sink)", bytes, all.text);
+
+  std::string ours;
+  std::string theirs;
+  for (std::size_t line = 0; line < lineCount; ++line) {
+    Expect("LineStart(line)", whole.LineStart(line), source.LineStart(line));
+    Expect("LineLength(line)", whole.LineLength(line), source.LineLength(line));
+    Expect("BreakLength(line)", whole.BreakLength(line), source.BreakLength(line));
+    const std::size_t extent = whole.LineLength(line) + whole.BreakLength(line) + 1;
+    for (int k = 0; k < 3; ++k) {
+      const std::size_t from = picks.Below(extent) % extent;
+      const std::size_t count = picks.Below(extent);
+      ExpectEqual("Bytes(line, from, count)", whole.Bytes(line, from, count, theirs),
+                  source.Bytes(line, from, count, ours));
+    }
+
+    // A copy from near this line's start to a place some lines on.
+    const std::size_t fromByte = picks.Below(extent) % extent;
+    const std::size_t fromCapped = std::min(fromByte, whole.LineLength(line));
+    const std::size_t toLine = std::min(lineCount - 1, line + picks.Below(4) % 4);
+    const std::size_t toByte = picks.Below(whole.LineLength(toLine) + 1);
+    const std::size_t toCapped = std::min(toByte, whole.LineLength(toLine));
+    const std::uint64_t start = whole.LineStart(line) + fromCapped;
+    const std::uint64_t end = whole.LineStart(toLine) + toCapped;
+    if (start <= end) {
+      const std::string_view expected = bytes.substr(start, end - start);
+      ExpectEqual("a copy line by line", expected,
+                  Between(source, line, fromCapped, toLine, toCapped));
+      StringSink range;
+      source.Render(range, start, end - start);
+      ExpectEqual("Render(sink, from, count)", expected, range.text);
+    }
+  }
+  for (std::size_t line = lineCount; line <= lineCount + 1; ++line) {
+    Expect("LineStart past the last line", whole.LineStart(line), source.LineStart(line));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using tcollection::LeadByteSet;
+  using tcollection::TemplateLines;
+
+  Reader in{std::string_view(reinterpret_cast<const char*>(data), size)};
+  const unsigned char selector = in.Byte();
+  LeadByteSet leadBytes;
+  switch (selector & 3) {
+    case 0:
+      break;
+    case 1:
+      leadBytes = LeadByteSet::ForCharset("SHIFT_JIS");
+      break;
+    case 2:
+      leadBytes = LeadByteSet::ForCharset("GBK");
+      break;
+    case 3:
+      for (int i = 0; i < 32; ++i) {
+        const unsigned char bits = in.Byte();
+        for (int bit = 0; bit < 8; ++bit) {
+          if (bits & (1u << bit)) leadBytes.Add(static_cast<unsigned char>(i * 8 + bit));
+        }
+      }
+      break;
+  }
+  const std::string_view firstName = in.Take(in.Byte());
+  const std::string_view secondName = in.Take(in.Byte());
+  Picks picks(in.Byte());
+  const TemplateLines lines = TemplateLines::FromText(in.rest);
+
+  RenderedTextSource source(tcollection::RenderedText(lines, leadBytes));
+  for (std::string_view name : {firstName, secondName}) {
+    source.SetClassName(name);
+    BufferText whole;
+    whole.Assign(tcollection::RenderTemplate(lines, name, leadBytes));
+    CheckSource(source, whole, picks);
+  }
+  return 0;
+}
