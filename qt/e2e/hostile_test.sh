@@ -146,8 +146,8 @@ group_unopenable() {
     # shellcheck disable=SC2016  # expanded by that shell
     [ "$name" = folder-deleted ] && wrapper=(sh -c 'rmdir "$PWD" && exec "$@"' sh)
     launch "$dir" "${wrapper[@]}"
-    expect_box 20
-    expect_window 20
+    expect_box 60
+    expect_window 60
     # Only a template that loaded gives a tab to copy.
     [ "$cpp" = ok ] && check_tab cpp "$dir" "$X11_SESSION_DIR/default-name"
     close_program

@@ -279,17 +279,19 @@ group_slow() {
   done
 
   # The stand-in says when it starts and when it hands on to the real keeper:
-  # a paste answered in between was answered by the program itself. Its wait
-  # leaves the real keeper most of the program's 10 s for its start-up.
+  # a paste answered in between was answered by the program itself. It hands
+  # on once the test has checked the paste (late.go), however long a loaded
+  # machine takes for it, and at the latest after 8 s, which leaves the real
+  # keeper the rest of the program's 10 s for its start-up.
   # shellcheck disable=SC2016
-  slow_keeper late 'touch "'"$dir"'/late.started"; sleep 6; touch "'"$dir"'/late.real"; exec "$real" "$@"'
+  slow_keeper late 'touch "'"$dir"'/late.started"; i=0; while [ ! -e "'"$dir"'/late.go" ] && [ "$i" -lt 80 ]; do sleep 0.1; i=$((i + 1)); done; touch "'"$dir"'/late.real"; exec "$real" "$@"'
   # WAIT | PROBE | what the test waits for before it pastes
   local entry name run marker pid
   for entry in "keeper|$dir/late/$(basename "$probe")|$dir/late.started" \
     "manager|$probe|$dir/manager.out"; do
     IFS='|' read -r name run marker <<<"$entry"
     echo "== a paste while the $name is awaited is answered by the program, whole"
-    rm -f "$dir/late.started" "$dir/late.real"
+    rm -f "$dir/late.started" "$dir/late.real" "$dir/late.go"
     [ "$name" = manager ] && start_manager silent
     "$run" "$dir/large" >"$dir/probe.out" 2>"$dir/probe.err" &
     pid=$!
@@ -303,6 +305,7 @@ group_slow() {
     [ "$(file_hex "$dir/pasted")" = "$(file_hex "$dir/large")" ] || fail "$name: the paste differs"
     no_keeper || fail "$name: the keeper, not the program, answered the paste"
     [ ! -e "$dir/late.real" ] || fail "$name: the keeper, not the program, answered the paste"
+    touch "$dir/late.go"
     wait_exit 60 "$pid" || fail "$name: the probe hangs"
     [ "$(cat "$dir/probe.out")" = ToKeeper ] || fail "$name: hand-over gave $(cat "$dir/probe.out"): $(cat "$dir/probe.err")"
     take_clipboard replaced
