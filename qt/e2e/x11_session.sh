@@ -17,14 +17,19 @@ mkdir -m 1777 "$X11_SANITIZER_DIR"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$X11_SANITIZER_DIR/report"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$X11_SANITIZER_DIR/report"
 # Leaks inside system libraries are listed once, for every way of running us.
-# Reports hold findings only, so that any report file is one.
+# A copy sits in the session folder, because a program run as another user
+# cannot read it in a checkout under /root. Reports hold findings only, so
+# that any report file is one.
+X11_SUPPRESSIONS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lsan.supp"
 case ":${LSAN_OPTIONS:-}" in
-  *:suppressions=*) ;;
-  *)
-    X11_PROJECT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$X11_PROJECT_DIR/scripts/lsan.supp"
+  *:suppressions=*)
+    X11_SUPPRESSIONS="${LSAN_OPTIONS##*suppressions=}"
+    X11_SUPPRESSIONS="${X11_SUPPRESSIONS%%:*}"
     ;;
 esac
+install -m 644 "$X11_SUPPRESSIONS" "$X11_SESSION_DIR/lsan.supp"
+# The last suppressions= wins.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$X11_SESSION_DIR/lsan.supp"
 export LSAN_OPTIONS="$LSAN_OPTIONS:print_suppressions=0"
 
 # Fails (after printing them) when a process of ours left sanitizer reports.
