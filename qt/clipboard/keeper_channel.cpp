@@ -14,6 +14,7 @@
 #include "handover_protocol.h"
 #include "serving_wait.h"
 #include "tcollection/detached_program.h"
+#include "tcollection/unique_fd.h"
 
 extern char** environ;
 
@@ -29,22 +30,6 @@ constexpr std::chrono::seconds StartUpLimit{10};
 // The transfer itself has no limit, as a text of any size takes what it
 // takes; only a keeper that takes no byte for this long counts as hung.
 constexpr std::chrono::seconds StallLimit{30};
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Close(); }
-  int Get() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 bool WaitFor(int fd, Readiness readiness, Clock::time_point deadline) {
   return WaitServing(fd, readiness, deadline, [&] { return IsReady(fd, readiness); });
@@ -148,8 +133,8 @@ KeeperOutcome PassToKeeper(const QString& keeper, const std::string& display,
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
     return Failed(QByteArray("cannot make a socket: ") + std::strerror(errno));
   }
-  Fd ours(ends[0]);
-  Fd theirs(ends[1]);
+  UniqueFd ours(ends[0]);
+  UniqueFd theirs(ends[1]);
 
   const QByteArray fromArgument = "0x" + QByteArray::number(from, 16);
   if (!SpawnKeeper(QFile::encodeName(keeper), display, fromArgument,

@@ -22,6 +22,7 @@
 #include "copied_text.h"
 #include "serving_wait.h"
 #include "tcollection/detached_program.h"
+#include "tcollection/unique_fd.h"
 #include "wayland_globals.h"
 
 extern char** environ;
@@ -45,30 +46,10 @@ constexpr char TextType[] = "text/plain;charset=utf-8";
 // end here, where a leak checker looks.
 const QMimeData* volatile copyHeldByQt = nullptr;
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Close(); }
-  int Get() const { return fd_; }
-  void Reset(int fd) {
-    Close();
-    fd_ = fd;
-  }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
 struct Child {
   pid_t pid = 0;
-  Fd errors;  // what it says on standard error, kept in memory
-  Fd exit;    // readable once it has ended
+  UniqueFd errors;  // what it says on standard error, kept in memory
+  UniqueFd exit;    // readable once it has ended
 };
 
 // Starts wl-copy detached, in /, so that it outlives us, no hang-up reaches
@@ -111,8 +92,8 @@ QByteArray PassToWlCopy(const std::string& wlCopy, const QByteArray& text, QClip
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
     return QByteArray("cannot make a socket: ") + std::strerror(errno);
   }
-  Fd ours(ends[0]);
-  Fd theirs(ends[1]);
+  UniqueFd ours(ends[0]);
+  UniqueFd theirs(ends[1]);
   Child child;
   if (!Spawn(wlCopy, theirs.Get(), KeeperEnvironment(environ, WaylandSocketPath()), child)) {
     return "it could not be started";
