@@ -14,27 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "mismatch.h"
+#include "harness.h"
 #include "render_stream.h"
 #include "tcollection/generator.h"
-
-namespace {
-
-class StringSink : public tcollection::ByteSink {
- public:
-  explicit StringSink(std::size_t bound) : bound_(bound) {}
-  void Write(std::string_view bytes) override {
-    if (bytes.empty()) tcollection::fuzz::Mismatch("an empty write", "", "");
-    text += bytes;
-    if (bytes.size() > bound_) tcollection::fuzz::Mismatch("a write past the buffer", "", bytes);
-  }
-  std::string text;
-
- private:
-  std::size_t bound_;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
@@ -49,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = input.substr(4 + nameSize);
 
   // Only a name longer than the buffer is written past it, and on its own.
-  StringSink sink(std::max({buffer, std::size_t{16}, name.size()}));
+  tcollection::fuzz::StringSink sink(std::max({buffer, std::size_t{16}, name.size()}));
   tcollection::StreamRenderer renderer(name, sink, leadBytes, buffer);
   for (std::size_t at = 0; at < text.size(); at += piece) {
     if (!renderer.Feed(text.substr(at, piece))) break;

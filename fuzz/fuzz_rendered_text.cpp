@@ -16,14 +16,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "mismatch.h"
+#include "harness.h"
 #include "tcollection/generator.h"
 #include "tcollection/rendered_text.h"
 
@@ -31,26 +29,11 @@ namespace {
 
 using LeadTable = std::array<bool, 256>;
 using tcollection::fuzz::ExpectEqual;
+using tcollection::fuzz::LeadRun;
+using tcollection::fuzz::Picks;
+using tcollection::fuzz::StringSink;
 
 constexpr std::string_view kTag = "[item_class]";
-
-LeadTable Ranges(std::initializer_list<std::pair<int, int>> ranges) {
-  LeadTable table{};
-  for (const auto& [first, last] : ranges) {
-    for (int b = first; b <= last; ++b) table[b] = true;
-  }
-  return table;
-}
-
-// Lead bytes directly before `p`, counted back no further than `s`.
-std::size_t LeadRun(std::string_view text, std::size_t s, std::size_t p, const LeadTable& lead) {
-  std::size_t run = 0;
-  while (p > s && lead[static_cast<unsigned char>(text[p - 1])]) {
-    --p;
-    ++run;
-  }
-  return run;
-}
 
 // The placeholders accepted by a naive scan of the rule, and the output
 // built from them, noting the output's size where each line starts.
@@ -92,65 +75,18 @@ std::string ReferenceRender(std::string_view text, std::string_view name, const 
   return result;
 }
 
-struct Reader {
-  std::string_view rest;
-  unsigned char Byte() {
-    if (rest.empty()) return 0;
-    const unsigned char b = static_cast<unsigned char>(rest.front());
-    rest.remove_prefix(1);
-    return b;
-  }
-  std::string_view Take(std::size_t n) {
-    const std::string_view taken = rest.substr(0, n);
-    rest.remove_prefix(taken.size());
-    return taken;
-  }
-};
-
-class StringSink : public tcollection::ByteSink {
- public:
-  void Write(std::string_view bytes) override {
-    if (bytes.empty()) tcollection::fuzz::Mismatch("a write of no bytes", "", "");
-    text += bytes;
-  }
-  std::string text;
-};
-
 std::string Rendered(const tcollection::RenderedText& model, std::size_t from, std::size_t count) {
   StringSink sink;
   model.Render(sink, from, count);
   return sink.text;
 }
 
-void Expect(const char* what, std::size_t expected, std::size_t actual) {
-  if (expected != actual) {
-    tcollection::fuzz::Mismatch(what, std::to_string(expected), std::to_string(actual));
-  }
-}
-
-// Where windows and ranges start and how long they are: a few per line,
-// different for every input, so that the work stays linear in the input.
-class Picks {
- public:
-  explicit Picks(std::uint32_t seed) : state_(seed * 2654435761u + 1) {}
-  // Below `bound`, or `npos` now and then.
-  std::size_t Below(std::size_t bound) {
-    state_ = state_ * 1664525u + 1013904223u;
-    const std::uint32_t r = state_ >> 8;
-    if (r % 29 == 0) return tcollection::RenderedText::npos;
-    return bound == 0 ? 0 : r % bound;
-  }
-
- private:
-  std::uint32_t state_;
-};
-
 void CheckModel(const tcollection::RenderedText& model, const std::string& whole,
                 const std::vector<std::size_t>& outStarts, Picks& picks) {
   using tcollection::RenderedText;
   const std::size_t lineCount = outStarts.size() - 1;
-  Expect("LineCount()", lineCount, model.LineCount());
-  Expect("Size()", whole.size(), model.Size());
+  ExpectEqual("LineCount()", lineCount, model.LineCount());
+  ExpectEqual("Size()", whole.size(), model.Size());
   ExpectEqual("Render(sink)", whole, Rendered(model, 0, RenderedText::npos));
 
   std::vector<std::string_view> lines;
@@ -159,8 +95,8 @@ void CheckModel(const tcollection::RenderedText& model, const std::string& whole
     const std::size_t length = outStarts[i + 1] - start - 2;
     lines.push_back(std::string_view(whole).substr(start, length));
     const std::string_view line = lines.back();
-    Expect("LineStart(i)", start, model.LineStart(i));
-    Expect("LineLength(i)", length, model.LineLength(i));
+    ExpectEqual("LineStart(i)", start, model.LineStart(i));
+    ExpectEqual("LineLength(i)", length, model.LineLength(i));
     ExpectEqual("LineBytes(i)", line, model.LineBytes(i));
     for (int k = 0; k < 3; ++k) {
       const std::size_t from = picks.Below(length + 2);
@@ -169,8 +105,8 @@ void CheckModel(const tcollection::RenderedText& model, const std::string& whole
                   model.LineBytes(i, from, count));
     }
     if (i % 4 == 0) {
-      Expect("LineAt(offset in the line)", i,
-             model.LineAt(start + picks.Below(length + 2) % (length + 2)));
+      ExpectEqual("LineAt(offset in the line)", i,
+                  model.LineAt(start + picks.Below(length + 2) % (length + 2)));
     }
 
     // A range of the text that starts near the line's start.
@@ -180,8 +116,8 @@ void CheckModel(const tcollection::RenderedText& model, const std::string& whole
                 std::string_view(whole).substr(std::min(from, whole.size()), count),
                 Rendered(model, from, count));
   }
-  Expect("LineStart(LineCount())", whole.size(), model.LineStart(lineCount));
-  Expect("LineAt(Size())", lineCount, model.LineAt(whole.size()));
+  ExpectEqual("LineStart(LineCount())", whole.size(), model.LineStart(lineCount));
+  ExpectEqual("LineAt(Size())", lineCount, model.LineAt(whole.size()));
   const std::size_t from = picks.Below(whole.size() + 2);
   ExpectEqual("Render(sink, from)", std::string_view(whole).substr(std::min(from, whole.size())),
               Rendered(model, from, RenderedText::npos));
@@ -195,51 +131,19 @@ void CheckModel(const tcollection::RenderedText& model, const std::string& whole
                                                                 : a < b;
                     });
   order.resize(ranked);
-  const std::vector<std::size_t> longest = model.LongestLines();
-  if (longest != order) {
-    auto list = [](const std::vector<std::size_t>& v) {
-      std::string s;
-      for (std::size_t i : v) s += std::to_string(i) + " ";
-      return s;
-    };
-    tcollection::fuzz::Mismatch("LongestLines()", list(order), list(longest));
-  }
+  ExpectEqual("LongestLines()", order, model.LongestLines());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using tcollection::LeadByteSet;
   using tcollection::TemplateLines;
 
-  Reader in{std::string_view(reinterpret_cast<const char*>(data), size)};
+  tcollection::fuzz::Reader in{std::string_view(reinterpret_cast<const char*>(data), size)};
   const unsigned char selector = in.Byte();
 
-  LeadTable lead{};
-  LeadByteSet leadBytes;
-  switch (selector & 3) {
-    case 0:
-      break;
-    case 1:
-      lead = Ranges({{0x81, 0x9F}, {0xE0, 0xFC}});
-      leadBytes = LeadByteSet::ForCharset("SHIFT_JIS");
-      break;
-    case 2:
-      lead = Ranges({{0x81, 0xFE}});
-      leadBytes = LeadByteSet::ForCharset("GBK");
-      break;
-    case 3:
-      for (int i = 0; i < 32; ++i) {
-        const unsigned char bits = in.Byte();
-        for (int bit = 0; bit < 8; ++bit) {
-          if (bits & (1u << bit)) {
-            lead[i * 8 + bit] = true;
-            leadBytes.Add(static_cast<unsigned char>(i * 8 + bit));
-          }
-        }
-      }
-      break;
-  }
+  const tcollection::fuzz::LeadBytes lead = tcollection::fuzz::ReadLeadBytes(selector, in);
+  const tcollection::LeadByteSet& leadBytes = lead.set;
   const std::string_view firstName = in.Take(in.Byte());
   const std::string_view secondName = in.Take(in.Byte());
   Picks picks(in.Byte());
@@ -267,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::size_t> outStarts;
   for (std::string_view name : {firstName, secondName}) {
     model.SetClassName(name);
-    const std::string whole = ReferenceRender(joined, name, lead, lineStarts, outStarts);
+    const std::string whole = ReferenceRender(joined, name, lead.table, lineStarts, outStarts);
     ExpectEqual("RenderTemplate against the naive model", whole,
                 tcollection::RenderTemplate(lines, name, leadBytes));
     CheckModel(model, whole, outStarts, picks);

@@ -12,39 +12,20 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include "mismatch.h"
+#include "harness.h"
 #include "tcollection/generator.h"
 
 namespace {
 
-using LeadTable = std::array<bool, 256>;
+using tcollection::fuzz::LeadRun;
 
 constexpr std::string_view kTag = "[item_class]";
 
-LeadTable Ranges(std::initializer_list<std::pair<int, int>> ranges) {
-  LeadTable table{};
-  for (const auto& [first, last] : ranges) {
-    for (int b = first; b <= last; ++b) table[b] = true;
-  }
-  return table;
-}
-
-// Lead bytes directly before `p`, counted back no further than `s`.
-std::size_t LeadRun(std::string_view text, std::size_t s, std::size_t p, const LeadTable& lead) {
-  std::size_t run = 0;
-  while (p > s && lead[static_cast<unsigned char>(text[p - 1])]) {
-    --p;
-    ++run;
-  }
-  return run;
-}
-
-std::string ReferenceRender(std::string_view text, std::string_view name, const LeadTable& lead) {
+std::string ReferenceRender(std::string_view text, std::string_view name,
+                            const std::array<bool, 256>& lead) {
   std::string result;
   std::size_t s = 0;
   std::size_t p = 0;
@@ -61,57 +42,17 @@ std::string ReferenceRender(std::string_view text, std::string_view name, const 
   return result;
 }
 
-// Consumes bytes from the front of the input; past the end it yields zeros.
-struct Reader {
-  std::string_view rest;
-  unsigned char Byte() {
-    if (rest.empty()) return 0;
-    const unsigned char b = static_cast<unsigned char>(rest.front());
-    rest.remove_prefix(1);
-    return b;
-  }
-  std::string_view Take(std::size_t n) {
-    const std::string_view taken = rest.substr(0, n);
-    rest.remove_prefix(taken.size());
-    return taken;
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using tcollection::LeadByteSet;
   using tcollection::TemplateLines;
   using tcollection::fuzz::ExpectEqual;
 
-  Reader in{std::string_view(reinterpret_cast<const char*>(data), size)};
+  tcollection::fuzz::Reader in{std::string_view(reinterpret_cast<const char*>(data), size)};
   const unsigned char selector = in.Byte();
 
-  LeadTable lead{};
-  LeadByteSet leadBytes;
-  switch (selector & 3) {
-    case 0:
-      break;
-    case 1:
-      lead = Ranges({{0x81, 0x9F}, {0xE0, 0xFC}});
-      leadBytes = LeadByteSet::ForCharset("SHIFT_JIS");
-      break;
-    case 2:
-      lead = Ranges({{0x81, 0xFE}});
-      leadBytes = LeadByteSet::ForCharset("GBK");
-      break;
-    case 3:
-      for (int i = 0; i < 32; ++i) {
-        const unsigned char bits = in.Byte();
-        for (int bit = 0; bit < 8; ++bit) {
-          if (bits & (1u << bit)) {
-            lead[i * 8 + bit] = true;
-            leadBytes.Add(static_cast<unsigned char>(i * 8 + bit));
-          }
-        }
-      }
-      break;
-  }
+  const tcollection::fuzz::LeadBytes lead = tcollection::fuzz::ReadLeadBytes(selector, in);
+  const tcollection::LeadByteSet& leadBytes = lead.set;
   // Empty parts come as default views (null data), as a caller with nothing
   // to pass would hand them over.
   const auto orNull = [](std::string_view v) { return v.empty() ? std::string_view() : v; };
@@ -138,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ExpectEqual("JoinedText()", joined, lines.JoinedText());
   ExpectEqual("ItemClassTag", kTag, tcollection::ItemClassTag);
 
-  const std::string expected = ReferenceRender(joined, name, lead);
+  const std::string expected = ReferenceRender(joined, name, lead.table);
   ExpectEqual("RenderTemplate(lines, name, leadBytes)", expected,
               tcollection::RenderTemplate(lines, name, leadBytes));
 
@@ -152,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Directly on the raw text, whose end, unlike a joined text's, need not be
   // CR LF: a placeholder may be its last bytes.
   tcollection::ReplaceItemClass(text, name, out, leadBytes);
-  ExpectEqual("ReplaceItemClass(text, name, out, leadBytes)", ReferenceRender(text, name, lead),
-              out);
+  ExpectEqual("ReplaceItemClass(text, name, out, leadBytes)",
+              ReferenceRender(text, name, lead.table), out);
   return 0;
 }

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mismatch.h"
+#include "harness.h"
 #include "tcollection/generator.h"
 #include "tcollection/rendered_text.h"
 #include "tcollection/textview/buffer_text.h"
@@ -29,62 +29,11 @@
 namespace {
 
 using tcollection::fuzz::ExpectEqual;
+using tcollection::fuzz::Picks;
+using tcollection::fuzz::StringSink;
 using tcollection::textview::BufferText;
 using tcollection::textview::RenderedTextSource;
 using tcollection::textview::TextSource;
-
-struct Reader {
-  std::string_view rest;
-  unsigned char Byte() {
-    if (rest.empty()) return 0;
-    const unsigned char b = static_cast<unsigned char>(rest.front());
-    rest.remove_prefix(1);
-    return b;
-  }
-  std::string_view Take(std::size_t n) {
-    const std::string_view taken = rest.substr(0, n);
-    rest.remove_prefix(taken.size());
-    return taken;
-  }
-};
-
-class StringSink : public tcollection::ByteSink {
- public:
-  void Write(std::string_view bytes) override {
-    if (bytes.empty()) tcollection::fuzz::Mismatch("a write of no bytes", "", "");
-    text += bytes;
-  }
-  std::string text;
-};
-
-void Expect(const char* what, std::uint64_t expected, std::uint64_t actual) {
-  if (expected != actual) {
-    tcollection::fuzz::Mismatch(what, std::to_string(expected), std::to_string(actual));
-  }
-}
-
-std::string List(const std::vector<std::size_t>& lines) {
-  std::string s;
-  for (std::size_t i : lines) s += std::to_string(i) + " ";
-  return s;
-}
-
-// A few picks per line, different for every input, so that the work stays
-// linear in the input.
-class Picks {
- public:
-  explicit Picks(std::uint32_t seed) : state_(seed * 2654435761u + 1) {}
-  // Below `bound`, or SIZE_MAX now and then.
-  std::size_t Below(std::size_t bound) {
-    state_ = state_ * 1664525u + 1013904223u;
-    const std::uint32_t r = state_ >> 8;
-    if (r % 29 == 0) return SIZE_MAX;
-    return bound == 0 ? 0 : r % bound;
-  }
-
- private:
-  std::uint32_t state_;
-};
 
 // The bytes between two places as a view's copy takes them, line by line.
 std::string Between(const TextSource& text, std::size_t fromLine, std::size_t fromByte,
@@ -103,12 +52,9 @@ std::string Between(const TextSource& text, std::size_t fromLine, std::size_t fr
 void CheckSource(const RenderedTextSource& source, const BufferText& whole, Picks& picks) {
   const std::string_view bytes = whole.View();
   const std::size_t lineCount = whole.LineCount();
-  Expect("LineCount()", lineCount, source.LineCount());
-  Expect("Size()", whole.Size(), source.Size());
-  if (source.LongestLines() != whole.LongestLines()) {
-    tcollection::fuzz::Mismatch("LongestLines()", List(whole.LongestLines()),
-                                List(source.LongestLines()));
-  }
+  ExpectEqual("LineCount()", lineCount, source.LineCount());
+  ExpectEqual("Size()", whole.Size(), source.Size());
+  ExpectEqual("LongestLines()", whole.LongestLines(), source.LongestLines());
   StringSink all;
   source.Render(all);
   ExpectEqual("Render(sink)", bytes, all.text);
@@ -116,9 +62,9 @@ void CheckSource(const RenderedTextSource& source, const BufferText& whole, Pick
   std::string ours;
   std::string theirs;
   for (std::size_t line = 0; line < lineCount; ++line) {
-    Expect("LineStart(line)", whole.LineStart(line), source.LineStart(line));
-    Expect("LineLength(line)", whole.LineLength(line), source.LineLength(line));
-    Expect("BreakLength(line)", whole.BreakLength(line), source.BreakLength(line));
+    ExpectEqual("LineStart(line)", whole.LineStart(line), source.LineStart(line));
+    ExpectEqual("LineLength(line)", whole.LineLength(line), source.LineLength(line));
+    ExpectEqual("BreakLength(line)", whole.BreakLength(line), source.BreakLength(line));
     const std::size_t extent = whole.LineLength(line) + whole.BreakLength(line) + 1;
     for (int k = 0; k < 3; ++k) {
       const std::size_t from = picks.Below(extent) % extent;
@@ -145,37 +91,18 @@ void CheckSource(const RenderedTextSource& source, const BufferText& whole, Pick
     }
   }
   for (std::size_t line = lineCount; line <= lineCount + 1; ++line) {
-    Expect("LineStart past the last line", whole.LineStart(line), source.LineStart(line));
+    ExpectEqual("LineStart past the last line", whole.LineStart(line), source.LineStart(line));
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using tcollection::LeadByteSet;
   using tcollection::TemplateLines;
 
-  Reader in{std::string_view(reinterpret_cast<const char*>(data), size)};
+  tcollection::fuzz::Reader in{std::string_view(reinterpret_cast<const char*>(data), size)};
   const unsigned char selector = in.Byte();
-  LeadByteSet leadBytes;
-  switch (selector & 3) {
-    case 0:
-      break;
-    case 1:
-      leadBytes = LeadByteSet::ForCharset("SHIFT_JIS");
-      break;
-    case 2:
-      leadBytes = LeadByteSet::ForCharset("GBK");
-      break;
-    case 3:
-      for (int i = 0; i < 32; ++i) {
-        const unsigned char bits = in.Byte();
-        for (int bit = 0; bit < 8; ++bit) {
-          if (bits & (1u << bit)) leadBytes.Add(static_cast<unsigned char>(i * 8 + bit));
-        }
-      }
-      break;
-  }
+  const tcollection::LeadByteSet leadBytes = tcollection::fuzz::ReadLeadBytes(selector, in).set;
   const std::string_view firstName = in.Take(in.Byte());
   const std::string_view secondName = in.Take(in.Byte());
   Picks picks(in.Byte());

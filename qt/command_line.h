@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tcollection/form/command_line.h"
+
 namespace tcollection {
 
 inline constexpr const char* UsageLine = "Usage: tcollection [-C FOLDER] [QT-OPTION...]";
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, Refuse };
+  using Action = form::ParsedCommandLine::Action;
   Action action = Action::Run;
   // The folder to read the templates from (-C), empty for the current one.
   std::string folder;
@@ -30,6 +32,6 @@ CommandLine ParseCommandLine(int argc, char** argv);
 std::string RefuseLeftovers(int argc, char** argv);
 
 std::string HelpText();
-std::string VersionText();
+using form::VersionText;
 
 }  // namespace tcollection

@@ -38,15 +38,15 @@ void Complain(const std::string& message) {
 // Help and version: a write that fails (a full disk, a closed pipe) is
 // said, and fails.
 int Print(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return form::ExitAnswered;
   Complain(std::string("write error: ") + std::strerror(errno));
-  return 1;
+  return form::ExitWriteFailed;
 }
 
 int Refuse(const std::string& message) {
   Complain(message);
   std::fprintf(stderr, "%s\n", UsageLine);
-  return 2;
+  return form::ExitRefused;
 }
 
 }  // namespace

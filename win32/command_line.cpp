@@ -3,12 +3,12 @@
 #include <windows.h>
 
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "error_box.h"
+#include "tcollection/form/command_line.h"
 #include "tcollection/form/design.h"
 #include "tcollection/form/error_text.h"
-#include "tcollection/version.h"
 #include "text_encoding.h"
 
 namespace tcollection {
@@ -99,43 +99,25 @@ bool Say(DWORD standardStream, const std::string& streamText, const std::string&
   return true;
 }
 
-std::string UnexpectedArgument(const std::string& arg) {
-  return "unexpected argument '" + arg +
-         "' (the templates come from the folder the program is started in, or from -C FOLDER)";
-}
+const form::CommandLineRules Rules{
+    .defaultFolder = "the folder the program is started in",
+    .slashOptions = true,
+    .toolkitOptionsWithValue = {},
+    .toolkitFlags = {},
+    .toolkitPrefixes = {},
+};
 
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::wstring>& arguments) {
+  std::vector<std::string> utf8;
+  for (const std::wstring& arg : arguments) utf8.push_back(Utf8(arg));
+  const form::ParsedCommandLine parsed = form::ParseCommandLine(utf8, Rules);
   CommandLine line;
-  const auto refuse = [&line](std::string error) {
-    line.action = CommandLine::Action::Refuse;
-    line.error = std::move(error);
-  };
-  bool folderGiven = false;
-  for (std::size_t i = 0; i < arguments.size() && line.action == CommandLine::Action::Run; ++i) {
-    const std::wstring& arg = arguments[i];
-    if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
-      line.action = CommandLine::Action::Help;
-    } else if (arg == L"--version") {
-      line.action = CommandLine::Action::Version;
-    } else if (arg == L"-C") {
-      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-        refuse("option '-C' needs a folder");
-      } else if (folderGiven) {
-        // Which of two folders was meant is not ours to guess.
-        refuse("option '-C' given twice ('" + Utf8(line.folder) + "', then '" +
-               Utf8(arguments[i + 1]) + "')");
-      } else {
-        folderGiven = true;
-        line.folder = arguments[++i];
-      }
-    } else if (arg.size() > 1 && (arg[0] == L'-' || arg[0] == L'/')) {
-      refuse("unknown option '" + Utf8(arg) + "'");
-    } else {
-      refuse(UnexpectedArgument(Utf8(arg)));
-    }
-  }
+  line.action = parsed.action;
+  line.error = parsed.error;
+  // As it was given: UTF-8 cannot hold every name Windows can.
+  if (parsed.folder != form::ParsedCommandLine::NoFolder) line.folder = arguments[parsed.folder];
   return line;
 }
 
@@ -155,29 +137,22 @@ std::string HelpText() {
          "entered, 2 on wrong arguments.\n";
 }
 
-std::string VersionText() {
-  return std::string("tcollection ") + Version +
-         "\n"
-         "Copyright (c) 2026 tcollection maintainers\n"
-         "MIT License: this is free software; there is NO WARRANTY.\n";
-}
-
 int AnswerCommandLine(const CommandLine& line) {
   switch (line.action) {
     case CommandLine::Action::Help:
     case CommandLine::Action::Version: {
       const std::string text =
           line.action == CommandLine::Action::Help ? HelpText() : VersionText();
-      if (Say(STD_OUTPUT_HANDLE, text, text, Tone::Information)) return 0;
+      if (Say(STD_OUTPUT_HANDLE, text, text, Tone::Information)) return form::ExitAnswered;
       // A full disk or a closed pipe: said, and failed.
       const std::string error = "write error: " + SystemMessage(GetLastError());
       Say(STD_ERROR_HANDLE, "tcollection: " + error + "\n", form::WithFullStop(error), Tone::Error);
-      return 1;
+      return form::ExitWriteFailed;
     }
     case CommandLine::Action::Refuse:
       Say(STD_ERROR_HANDLE, "tcollection: " + line.error + "\n" + UsageLine + "\n",
           form::WithFullStop(line.error) + "\n\n" + UsageLine, Tone::Error);
-      return 2;
+      return form::ExitRefused;
     case CommandLine::Action::Run:
       break;
   }

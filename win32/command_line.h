@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "tcollection/form/command_line.h"
+
 namespace tcollection {
 
 inline constexpr const char* UsageLine = "Usage: tcollection.exe [-C FOLDER]";
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, Refuse };
+  using Action = form::ParsedCommandLine::Action;
   Action action = Action::Run;
   // The folder to read the templates from (-C), empty for the current one.
   std::wstring folder;
@@ -24,7 +26,7 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::wstring>& arguments);
 
 std::string HelpText();
-std::string VersionText();
+using form::VersionText;
 
 // Answers Help, Version and Refuse: on the standard stream the program was
 // given, else on the console of the program that started it, else in a box,

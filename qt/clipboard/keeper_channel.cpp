@@ -4,8 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +13,8 @@
 
 #include "handover_protocol.h"
 #include "serving_wait.h"
+#include "tcollection/detached_program.h"
+#include "tcollection/unique_fd.h"
 
 extern char** environ;
 
@@ -29,22 +30,6 @@ constexpr std::chrono::seconds StartUpLimit{10};
 // The transfer itself has no limit, as a text of any size takes what it
 // takes; only a keeper that takes no byte for this long counts as hung.
 constexpr std::chrono::seconds StallLimit{30};
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Close(); }
-  int Get() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 bool WaitFor(int fd, Readiness readiness, Clock::time_point deadline) {
   return WaitServing(fd, readiness, deadline, [&] { return IsReady(fd, readiness); });
@@ -103,61 +88,27 @@ QByteArray ReceiveLine(int fd, Clock::time_point deadline, bool& timedOut) {
 // Our environment with DISPLAY set to the display the window used, which
 // -display may have made another than the DISPLAY we were given: whatever
 // in the keeper looks at DISPLAY finds the same one.
-std::vector<QByteArray> KeeperEnvironment(const std::string& display) {
-  std::vector<QByteArray> variables;
+std::vector<std::string> KeeperEnvironment(const std::string& display) {
+  std::vector<std::string> variables;
   for (char** variable = environ; *variable; ++variable) {
     if (std::strncmp(*variable, "DISPLAY=", 8) != 0) variables.emplace_back(*variable);
   }
-  variables.push_back("DISPLAY=" + QByteArray::fromStdString(display));
+  variables.push_back("DISPLAY=" + display);
   return variables;
 }
 
-// Starts the keeper in a session of its own, so that it outlives us and no
-// terminal hang-up reaches it. Its standard input and output are `channel`;
-// standard error goes nowhere, so that it never holds a pipe of whoever
-// started us open.
+// Starts the keeper detached, so that it outlives us and no terminal hang-up
+// reaches it. Its standard input and output are `channel`; standard error
+// goes nowhere, so that it never holds a pipe of whoever started us open.
 bool SpawnKeeper(const QByteArray& keeper, const std::string& display, const QByteArray& from,
                  const QByteArray& length, int channel) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  if (posix_spawn_file_actions_init(&actions) != 0) return false;
-  if (posix_spawnattr_init(&attributes) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return false;
-  }
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  const bool prepared =
-      posix_spawn_file_actions_adddup2(&actions, channel, STDIN_FILENO) == 0 &&
-      posix_spawn_file_actions_adddup2(&actions, channel, STDOUT_FILENO) == 0 &&
-      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
-      posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
-      posix_spawnattr_setflags(
-          &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0 &&
-      posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-      posix_spawnattr_setsigdefault(&attributes, &all) == 0;
-
-  bool started = false;
-  if (prepared) {
-    const QByteArray displayName = QByteArray::fromStdString(display);
-    std::vector<QByteArray> environment = KeeperEnvironment(display);
-    std::vector<char*> envp;
-    // posix_spawn takes the arguments as char*, and leaves them alone.
-    auto arg = [](const QByteArray& text) { return const_cast<char*>(text.constData()); };
-    for (const QByteArray& variable : environment) envp.push_back(arg(variable));
-    envp.push_back(nullptr);
-    char displayOption[] = "--display";
-    char fromOption[] = "--from";
-    char lengthOption[] = "--length";
-    char* argv[] = {arg(keeper), displayOption, arg(displayName), fromOption,
-                    arg(from),   lengthOption,  arg(length),      nullptr};
-    pid_t pid = 0;
-    started = posix_spawn(&pid, keeper.constData(), &actions, &attributes, argv, envp.data()) == 0;
-  }
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return started;
+  DetachedProgram program;
+  program.path = keeper.toStdString();
+  program.arguments = {program.path, "--display",         display, "--from", from.toStdString(),
+                       "--length",   length.toStdString()};
+  program.environment = KeeperEnvironment(display);
+  program.streams = {channel, channel, -1};
+  return StartDetached(program) > 0;
 }
 
 KeeperOutcome Failed(QByteArray reason) { return {KeeperAnswer::Failed, std::move(reason)}; }
@@ -182,8 +133,8 @@ KeeperOutcome PassToKeeper(const QString& keeper, const std::string& display,
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
     return Failed(QByteArray("cannot make a socket: ") + std::strerror(errno));
   }
-  Fd ours(ends[0]);
-  Fd theirs(ends[1]);
+  UniqueFd ours(ends[0]);
+  UniqueFd theirs(ends[1]);
 
   const QByteArray fromArgument = "0x" + QByteArray::number(from, 16);
   if (!SpawnKeeper(QFile::encodeName(keeper), display, fromArgument,

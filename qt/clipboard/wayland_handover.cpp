@@ -4,10 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <signal.h>
-#include <spawn.h>
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -23,6 +21,8 @@
 
 #include "copied_text.h"
 #include "serving_wait.h"
+#include "tcollection/detached_program.h"
+#include "tcollection/unique_fd.h"
 #include "wayland_globals.h"
 
 extern char** environ;
@@ -46,76 +46,29 @@ constexpr char TextType[] = "text/plain;charset=utf-8";
 // end here, where a leak checker looks.
 const QMimeData* volatile copyHeldByQt = nullptr;
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Close(); }
-  int Get() const { return fd_; }
-  void Reset(int fd) {
-    Close();
-    fd_ = fd;
-  }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
 struct Child {
   pid_t pid = 0;
-  Fd errors;  // what it says on standard error, kept in memory
-  Fd exit;    // readable once it has ended
+  UniqueFd errors;  // what it says on standard error, kept in memory
+  UniqueFd exit;    // readable once it has ended
 };
 
-// Starts wl-copy in a session of its own, in /, so that it outlives us, no
-// hang-up reaches it and it holds no folder busy. Its standard input is
-// `input`; standard error goes to a memory file that outlives our end of it.
-bool Spawn(const std::string& wlCopy, int input, const std::vector<std::string>& environment,
+// Starts wl-copy detached, in /, so that it outlives us, no hang-up reaches
+// it and it holds no folder busy. Its standard input is `input`; standard
+// error goes to a memory file that outlives our end of it.
+bool Spawn(const std::string& wlCopy, int input, std::vector<std::string> environment,
            Child& child) {
   child.errors.Reset(::memfd_create("wl-copy-errors", MFD_CLOEXEC));
   if (child.errors.Get() < 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  if (posix_spawn_file_actions_init(&actions) != 0) return false;
-  if (posix_spawnattr_init(&attributes) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return false;
-  }
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  const bool prepared =
-      posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO) == 0 &&
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
-      posix_spawn_file_actions_adddup2(&actions, child.errors.Get(), STDERR_FILENO) == 0 &&
-      posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
-      posix_spawn_file_actions_addchdir_np(&actions, "/") == 0 &&
-      posix_spawnattr_setflags(
-          &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0 &&
-      posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-      posix_spawnattr_setsigdefault(&attributes, &all) == 0;
-
-  bool started = false;
-  if (prepared) {
-    // posix_spawn takes the arguments as char*, and leaves them alone.
-    auto arg = [](const std::string& text) { return const_cast<char*>(text.c_str()); };
-    const std::string foreground = "--foreground", type = "--type", textType = TextType;
-    char* argv[] = {arg(wlCopy), arg(foreground), arg(type), arg(textType), nullptr};
-    std::vector<char*> envp;
-    for (const std::string& variable : environment) envp.push_back(arg(variable));
-    envp.push_back(nullptr);
-    started =
-        posix_spawn(&child.pid, wlCopy.c_str(), &actions, &attributes, argv, envp.data()) == 0;
-  }
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started) child.exit.Reset(static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0)));
-  return started && child.exit.Get() >= 0;
+  DetachedProgram program;
+  program.path = wlCopy;
+  program.arguments = {wlCopy, "--foreground", "--type", TextType};
+  program.environment = std::move(environment);
+  program.streams = {input, -1, child.errors.Get()};
+  program.folder = "/";
+  child.pid = StartDetached(program);
+  if (child.pid <= 0) return false;
+  child.exit.Reset(static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0)));
+  return child.exit.Get() >= 0;
 }
 
 // Why wl-copy ended, once it has: its first line on standard error, else its
@@ -139,8 +92,8 @@ QByteArray PassToWlCopy(const std::string& wlCopy, const QByteArray& text, QClip
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
     return QByteArray("cannot make a socket: ") + std::strerror(errno);
   }
-  Fd ours(ends[0]);
-  Fd theirs(ends[1]);
+  UniqueFd ours(ends[0]);
+  UniqueFd theirs(ends[1]);
   Child child;
   if (!Spawn(wlCopy, theirs.Get(), KeeperEnvironment(environ, WaylandSocketPath()), child)) {
     return "it could not be started";
