@@ -14,6 +14,7 @@ import sys
 import time
 
 import x11_rows
+from interleave import turn
 
 MIB = 1 << 20
 # The groups of rows, in the order they run.
@@ -91,10 +92,7 @@ def cli_rows(bin_dir, tmp, runs):
     for argv in commands:
         time_process(argv, output)  # warm the page cache and the binaries
     for i in range(runs):
-        # A different order each round, so that none always runs after another.
-        order = list(range(len(commands)))
-        order = order[i % len(order):] + order[:i % len(order)]
-        for k in order:
+        for k in turn(range(len(commands)), i):
             times[k].append(time_process(commands[k], output))
     os.remove(template)
     os.remove(output)
@@ -150,56 +148,74 @@ def start_process(program, cwd, env):
 
 
 def startup_rows(bin_dir, tmp, templates, runs):
-    """Start-up to the first paint and resident memory, against a bare window,
-    offscreen."""
+    """Start-up to the first paint and resident memory, against a window of
+    the same controls in plain Qt and a bare window, offscreen."""
     env = qt_env(tmp)
-    window = os.path.join(bin_dir, "startup_window")
-    bare = os.path.join(bin_dir, "startup_bare")
-    start_process(window, templates, env)  # warm the caches
-    start_process(bare, templates, env)
-    ms = {window: [], bare: []}
-    rss = {window: [], bare: []}
+    programs = {who: os.path.join(bin_dir, name) for who, name in
+                (("ours", "startup_window"), ("plain", "startup_plain_qt"),
+                 ("bare", "startup_bare"))}
+    for program in programs.values():  # warm the caches
+        start_process(program, templates, env)
+    ms = {who: [] for who in programs}
+    rss = {who: [] for who in programs}
     for i in range(runs):
-        for program in ([window, bare] if i % 2 else [bare, window]):
-            t, kb = start_process(program, templates, env)
-            ms[program].append(t)
-            rss[program].append(kb)
-    ratio = statistics.median(ms[window]) / statistics.median(ms[bare])
-    extra_mb = (statistics.median(rss[window]) - statistics.median(rss[bare])) / 1024
+        for who in turn(programs, i):
+            t, kb = start_process(programs[who], templates, env)
+            ms[who].append(t)
+            rss[who].append(kb)
+    med = {who: statistics.median(v) for who, v in ms.items()}
+    to_plain, to_bare = med["ours"] / med["plain"], med["ours"] / med["bare"]
+    extra_mb = (statistics.median(rss["ours"]) - statistics.median(rss["bare"])) / 1024
+    work = "start-up to the first painted window, sample templates, offscreen"
     return [
-        ("start-up to the first painted window, sample templates, offscreen",
-         f"{ratio:.2f} x bare window ({statistics.median(ms[window]):.1f} vs "
-         f"{statistics.median(ms[bare]):.1f} ms)",
-         "<= 1.2 x bare window", ratio <= 1.2),
+        (work, f"{to_plain:.2f} x plain-Qt window ({med['ours']:.1f} vs {med['plain']:.1f} ms)",
+         "<= 1.0 x plain-Qt window", to_plain <= 1.0),
+        (work, f"{to_bare:.2f} x bare window ({med['ours']:.1f} vs {med['bare']:.1f} ms)",
+         "-", None),
         ("resident memory after the first paint, sample templates",
-         f"bare + {extra_mb:.1f} MB ({statistics.median(rss[window]) / 1024:.1f} vs "
-         f"{statistics.median(rss[bare]) / 1024:.1f} MB)",
+         f"bare + {extra_mb:.1f} MB ({statistics.median(rss['ours']) / 1024:.1f} vs "
+         f"{statistics.median(rss['bare']) / 1024:.1f} MB)",
          "<= bare + 3 MB", extra_mb <= 3),
     ]
 
 
-def big_memory_rows(bin_dir, tmp, templates, runs):
-    """Resident memory after the first paint with a 100 MiB .cpp template."""
+# The sizes of the large .cpp templates whose resident memory is measured, in
+# MiB; the largest needs a second or two for each start.
+BIG_TEMPLATES_MIB = (100, 1024)
+
+
+def big_memory_row(bin_dir, tmp, templates, runs, mib):
+    """Resident memory after the first paint with a large .cpp template,
+    against the bare window; None when the scratch folder has no room."""
+    need = mib * MIB + 200 * MIB
+    free = shutil.disk_usage(tmp).free
+    label = f"{mib} MiB" if mib < 1024 else f"{mib // 1024} GiB"
+    work = f"resident memory after the first paint, {label} template"
+    goal = "<= bare + 1.2 x the template"
+    if free < need:
+        print(f"report.py: {work}: left out, {free // MIB} MB free in {tmp} "
+              f"and {need // MIB} MB needed", file=sys.stderr)
+        return (work, f"not measured: {free // MIB} MB free, {need // MIB} MB needed", goal, None)
     env = qt_env(tmp)
     folder = os.path.join(tmp, "big")
     os.makedirs(folder, exist_ok=True)
-    subprocess.run([os.path.join(bin_dir, "make-bench-template"), "dense", "100",
+    subprocess.run([os.path.join(bin_dir, "make-bench-template"), "dense", str(mib),
                     os.path.join(folder, "CPP.txt")], check=True, capture_output=True, text=True)
     shutil.copy(os.path.join(templates, "H.txt"), folder)
     size_mb = os.path.getsize(os.path.join(folder, "CPP.txt")) / MIB
-    window = os.path.join(bin_dir, "startup_window")
-    bare = os.path.join(bin_dir, "startup_bare")
-    rss = {window: [], bare: []}
-    for i in range(runs):
-        for program in ([window, bare] if i % 2 else [bare, window]):
-            rss[program].append(start_process(program, folder, env)[1])
-    shutil.rmtree(folder)
-    ours, bare_kb = statistics.median(rss[window]), statistics.median(rss[bare])
+    programs = {"ours": os.path.join(bin_dir, "startup_window"),
+                "bare": os.path.join(bin_dir, "startup_bare")}
+    rss = {who: [] for who in programs}
+    try:
+        for i in range(runs):
+            for who in turn(programs, i):
+                rss[who].append(start_process(programs[who], folder, env)[1])
+    finally:
+        shutil.rmtree(folder)
+    ours, bare_kb = statistics.median(rss["ours"]), statistics.median(rss["bare"])
     extra = (ours - bare_kb) / 1024
-    return [("resident memory after the first paint, 100 MiB template",
-             f"bare + {extra:.0f} MB = {extra / size_mb:.2f} x the template "
-             f"({ours / 1024:.0f} vs {bare_kb / 1024:.0f} MB)",
-             "<= bare + 2.5 x the template", extra <= 2.5 * size_mb)]
+    return (work, f"bare + {extra:.0f} MB = {extra / size_mb:.3f} x the template "
+            f"({ours / 1024:.0f} vs {bare_kb / 1024:.0f} MB)", goal, extra <= 1.2 * size_mb)
 
 
 def print_table(rows):
@@ -216,7 +232,7 @@ def print_table(rows):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="the release build's bin/ folder")
-    parser.add_argument("--tmp", required=True, help="a scratch folder with room for 250 MB")
+    parser.add_argument("--tmp", required=True, help="a scratch folder with room for 400 MB, 1.3 GB for the 1 GiB template")
     parser.add_argument("--templates", required=True, help="the sample templates' folder")
     parser.add_argument("--quick", action="store_true", help="fewer repetitions")
     parser.add_argument("--only", help="a comma-separated choice of " + ",".join(PARTS))
@@ -239,7 +255,8 @@ def main():
     if "offscreen" in only:
         rows += keystroke_rows(args.bin, args.tmp, args.templates, 41 if args.quick else 201)
         rows += startup_rows(args.bin, args.tmp, args.templates, 11 if args.quick else 31)
-        rows += big_memory_rows(args.bin, args.tmp, args.templates, 3 if args.quick else 5)
+        rows += [big_memory_row(args.bin, args.tmp, args.templates, 3 if args.quick else 5, mib)
+                 for mib in BIG_TEMPLATES_MIB]
     if "x11" in only:
         rows += x11_rows.rows(args.bin, args.tmp, args.templates, args.quick)
     print_table(rows)

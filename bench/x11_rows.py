@@ -1,16 +1,18 @@
 """The window on a real X server: Xvfb with openbox, keys sent through XTEST
 and drawing seen through DAMAGE by x11_probe, from outside the process.
 
-Every goal is a ratio or a bound within this run: the one-line templates'
-keystroke and burst are the floor of the X pipeline, a burst is held against
-that floor and the same size's own keystroke, and start-up alternates with a
-bare window.
+Every goal is a ratio within this run: the one-line templates' keystroke and
+burst are the floor of the X pipeline, which each size alternates with, and
+start-up alternates with a window of the same controls in plain Qt and a bare
+window.
 """
 import os
 import shutil
 import statistics
 import subprocess
 import time
+
+from interleave import turn
 
 # What a keystroke redraws: the memo in front, below the row of the class-name
 # box and the buttons (window coordinates at 96 dpi; clipped to the window).
@@ -89,6 +91,18 @@ def write_templates(folder, templates, cpp_lines, h_lines):
             f.write(b"".join(lines[i % len(lines)] + b"\r\n" for i in range(count)))
 
 
+# One 50 MB line holding 2 M placeholders, starting with one, so that a
+# keystroke changes what the memo shows at its left edge.
+LONG_LINE = "one 50 MB line with 2 M placeholders"
+LONG_LINE_PIECE = b"[item_class] = new Item; "  # 25 bytes
+
+
+def write_long_line(folder, templates):
+    write_templates(folder, templates, 1, 1)
+    with open(os.path.join(folder, "CPP.txt"), "wb") as f:
+        f.write(LONG_LINE_PIECE * 2_000_000 + b"\r\n")
+
+
 def keys(session, bin_dir, folder, keystrokes, bursts):
     out = session.run([os.path.join(bin_dir, "x11_probe"), "keys", "--area", MEMO_AREA,
                        "--keystrokes", str(keystrokes), "--bursts", str(bursts),
@@ -96,90 +110,101 @@ def keys(session, bin_dir, folder, keystrokes, bursts):
     return series(out, "keystroke_ms"), series(out, "burst_ms"), series(out, "burst_sent_ms")
 
 
+def size_name(size):
+    return LONG_LINE if size == LONG_LINE else f"{size[0]:,} + {size[1]:,} lines"
+
+
 def keystroke_rows(session, bin_dir, tmp, templates, quick):
+    """Every size against the one-line templates, whose keystroke is what the
+    X server, Qt and the class-name box cost with nothing to regenerate: each
+    size alternates with that floor, round after round, and is held against
+    the floor of its own rounds."""
     keystrokes, bursts, rounds = (21, 2, 2) if quick else (41, 6, 3)
     floor_dir = os.path.join(tmp, "x11-floor")
     write_templates(floor_dir, templates, 1, 1)
     size_dir = os.path.join(tmp, "x11-size")
-    key_ms = {}
-    burst_ms = {}
-    sent_ms = {}
-
-    def measure(folder, size, n_keys, n_bursts):
-        k, b, s = keys(session, bin_dir, folder, n_keys, n_bursts)
-        key_ms.setdefault(size, []).extend(k)
-        burst_ms.setdefault(size, []).extend(b)
-        sent_ms.setdefault(size, []).extend(s)
-
-    # The floor and the ordinary size alternate, so that load falls on both.
-    write_templates(size_dir, templates, *SIZES[0])
-    for i in range(rounds):
-        for folder, size in ([(floor_dir, 1), (size_dir, 300)][::1 if i % 2 else -1]):
-            measure(folder, size, keystrokes, bursts)
-    for cpp, h in SIZES[1:]:
-        write_templates(size_dir, templates, cpp, h)
-        measure(size_dir, cpp, keystrokes, bursts)
-    shutil.rmtree(size_dir)
+    # (size, side) -> keystroke, burst and burst-sending times; side is
+    # "size" or "floor".
+    ms = {}
+    for size in SIZES + [LONG_LINE]:
+        if size == LONG_LINE:
+            write_long_line(size_dir, templates)
+        else:
+            write_templates(size_dir, templates, *size)
+        for i in range(rounds):
+            for folder, side in turn([(size_dir, "size"), (floor_dir, "floor")], i):
+                got = keys(session, bin_dir, folder, keystrokes, bursts)
+                for kind, values in zip(("key", "burst", "sent"), got):
+                    ms.setdefault((size, side, kind), []).extend(values)
+        shutil.rmtree(size_dir)
     shutil.rmtree(floor_dir)
 
-    med = {size: statistics.median(v) for size, v in key_ms.items()}
+    def med(size, side, kind):
+        return statistics.median(ms[(size, side, kind)])
+
+    every_floor = {kind: [v for (_, side, k), values in ms.items() if side == "floor"
+                          and k == kind for v in values] for kind in ("key", "burst", "sent")}
     rows = [("keystroke, 1-line templates (the X pipeline's floor), on Xvfb",
-             f"{med[1]:.2f} ms (n={len(key_ms[1])})", "the floor", None)]
-    ratio = med[300] / med[1]
-    rows.append(("keystroke, 300 + 100 lines, on Xvfb",
-                 f"{ratio:.2f} x floor ({med[300]:.2f} vs {med[1]:.2f} ms)",
-                 "<= 1.2 x floor", ratio <= 1.2))
-    for cpp, h in SIZES[1:]:
-        goal = 4.0 if cpp == 100_000 else None
-        rows.append((f"keystroke, {cpp:,} + {h:,} lines, on Xvfb",
-                     f"{med[cpp]:.2f} ms (n={len(key_ms[cpp])})",
-                     f"<= {goal:g} ms" if goal else "-", med[cpp] <= goal if goal else None))
+             f"{statistics.median(every_floor['key']):.2f} ms (n={len(every_floor['key'])})",
+             "the floor", None)]
+    for size in SIZES + [LONG_LINE]:
+        goal = 2.0 if size == LONG_LINE else 1.2
+        ours, floor = med(size, "size", "key"), med(size, "floor", "key")
+        rows.append((f"keystroke, {size_name(size)}, on Xvfb",
+                     f"{ours / floor:.2f} x floor ({ours:.2f} vs {floor:.2f} ms;"
+                     f" n={len(ms[(size, 'size', 'key')])})",
+                     f"<= {goal:g} x floor", ours <= goal * floor))
     # The burst's own length is what the same fifty keys take to come through
     # the X server, Qt and the class-name box with nothing to regenerate: the
     # one-line templates' burst.
-    floor_burst = statistics.median(burst_ms[1])
     rows.append(("50 keys with no delay until idle, 1-line templates (the burst's own length)",
-                 f"{floor_burst:.1f} ms (keys sent in {statistics.median(sent_ms[1]):.1f};"
-                 f" n={len(burst_ms[1])})", "the floor", None))
-    for cpp, h in SIZES:
-        burst = statistics.median(burst_ms[cpp])
-        # A regeneration at this size costs at most what a whole keystroke does.
-        limit = floor_burst + 2 * med[cpp]
-        rows.append((f"50 keys with no delay until idle, {cpp:,} + {h:,} lines, on Xvfb",
-                     f"{burst:.1f} ms (n={len(burst_ms[cpp])})",
-                     f"<= floor + 2 keystrokes ({floor_burst:.1f} + 2 x {med[cpp]:.2f} ms)",
-                     burst <= limit))
+                 f"{statistics.median(every_floor['burst']):.1f} ms (keys sent in "
+                 f"{statistics.median(every_floor['sent']):.1f}; n={len(every_floor['burst'])})",
+                 "the floor", None))
+    for size in SIZES + [LONG_LINE]:
+        ours, floor = med(size, "size", "burst"), med(size, "floor", "burst")
+        goal = None if size == LONG_LINE else 1.3
+        rows.append((f"50 keys with no delay until idle, {size_name(size)}, on Xvfb",
+                     f"{ours / floor:.2f} x floor ({ours:.1f} vs {floor:.1f} ms;"
+                     f" n={len(ms[(size, 'size', 'burst')])})",
+                     f"<= {goal:g} x floor" if goal else "-",
+                     ours <= goal * floor if goal else None))
     return rows
 
 
 def startup_rows(session, bin_dir, templates, runs):
     """From fork to the first complete repaint (outside) and to the end of the
-    first paint (inside), each against the bare window, alternating."""
+    first paint (inside), each against a window of the same controls in plain
+    Qt and a bare window, alternating."""
     probe = os.path.join(bin_dir, "x11_probe")
+    plain = os.path.join(bin_dir, "startup_plain_qt")
     bare = os.path.join(bin_dir, "startup_bare")
     outside = {
         "ours": [probe, "startup", "--", os.path.join(bin_dir, "tcollection")],
+        "plain": [probe, "startup", "--", plain, "--stay"],
         "bare": [probe, "startup", "--", bare, "--stay"],
     }
-    inside = {"ours": [os.path.join(bin_dir, "startup_window")], "bare": [bare]}
-    ms = {(where, who): [] for where in ("outside", "inside") for who in ("ours", "bare")}
+    inside = {"ours": [os.path.join(bin_dir, "startup_window")], "plain": [plain],
+              "bare": [bare]}
+    ms = {}
     for where, commands in (("outside", outside), ("inside", inside)):
-        for who in ("ours", "bare"):  # warm the caches
+        for who in commands:  # warm the caches
             session.run(commands[who], templates, timeout=60)
         for i in range(runs):
-            for who in (["ours", "bare"] if i % 2 else ["bare", "ours"]):
+            for who in turn(commands, i):
                 out = session.run(commands[who], templates, timeout=60,
                                   TCOLLECTION_BENCH_LAUNCH_NS=str(time.monotonic_ns()))
-                ms[(where, who)].append(float(fields(out)["startup_ms"]))
+                ms.setdefault((where, who), []).append(float(fields(out)["startup_ms"]))
     rows = []
     for where, what in (("outside", "fork to first complete repaint"),
                         ("inside", "first paint, timed inside")):
-        ours = statistics.median(ms[(where, "ours")])
-        bare_ms = statistics.median(ms[(where, "bare")])
-        ratio = ours / bare_ms
-        rows.append((f"start-up, sample templates, on Xvfb, {what}",
-                     f"{ratio:.2f} x bare window ({ours:.1f} vs {bare_ms:.1f} ms)",
-                     "<= 1.2 x bare window", ratio <= 1.2))
+        ours, plain_ms, bare_ms = (statistics.median(ms[(where, who)])
+                                   for who in ("ours", "plain", "bare"))
+        work = f"start-up, sample templates, on Xvfb, {what}"
+        rows.append((work, f"{ours / plain_ms:.2f} x plain-Qt window ({ours:.1f} vs "
+                     f"{plain_ms:.1f} ms)", "<= 1.0 x plain-Qt window", ours <= plain_ms))
+        rows.append((work, f"{ours / bare_ms:.2f} x bare window ({ours:.1f} vs {bare_ms:.1f} ms)",
+                     "-", None))
     return rows
 
 

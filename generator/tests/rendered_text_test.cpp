@@ -217,6 +217,35 @@ TEST(ModelLongestLines, FollowTheNameLength) {
   }
 }
 
+// Lines of 70 KB among short ones: the line starts and the placeholders'
+// places around them are kept whole rather than as 16-bit distances.
+TEST(ModelLongLines, AnswerAsTheWholeRender) {
+  std::string text;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < 300; ++i) {
+    const std::string middle(i >= 70 && i < 73 ? 70'000 : i % 4, 'y');
+    text += "[item_class]" + middle + (i % 2 ? "[item_class]" : "") + "\n";
+    lines.push_back("TLong" + middle + (i % 2 ? "TLong" : ""));
+  }
+  RenderedText model(TemplateLines::FromText(text));
+  model.SetClassName("TLong");
+  StringSink whole;
+  model.Render(whole);
+  std::string expected;
+  for (const std::string& line : lines) expected += line + "\r\n";
+  ASSERT_EQ(whole.text, expected);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < lines.size(); start += lines[i].size() + 2, ++i) {
+    ASSERT_EQ(model.LineStart(i), start) << "line " << i;
+    EXPECT_EQ(model.LineLength(i), lines[i].size()) << "line " << i;
+    // The name at both ends, and the last bytes.
+    EXPECT_EQ(model.LineBytes(i, 0, 8), lines[i].substr(0, 8)) << "line " << i;
+    const std::size_t tail = lines[i].size() - std::min<std::size_t>(lines[i].size(), 8);
+    EXPECT_EQ(model.LineBytes(i, tail), lines[i].substr(tail)) << "line " << i;
+    EXPECT_EQ(model.LineAt(start + lines[i].size() / 2), i);
+  }
+}
+
 TEST(ModelName, AnEmptyModelAnswersAsAnEmptyTemplate) {
   RenderedText model;
   model.SetClassName("TFoo");

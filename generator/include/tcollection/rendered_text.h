@@ -28,9 +28,9 @@ namespace tcollection {
 // lines at every break cuts there too.
 //
 // Holds the template's joined text (moved in with the lines, not copied),
-// four bytes per line for its start, four per placeholder for its place,
-// four per block of BlockLines lines for the placeholders before it, and a
-// few dozen candidate longest lines. L is the line count, k a line's
+// about two bytes per line for its start and two per placeholder for its
+// place (PackedOffsets), a few per block of BlockLines lines for the
+// placeholders before it, and a few dozen candidate longest lines. L is the line count, k a line's
 // placeholders, b those of a block, K LongestLineCandidates::Tracked; costs
 // are stated with each query.
 class RenderedText {
