@@ -10,9 +10,12 @@
 #include <string_view>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
+#include "bench_text.h"
 #include "tcollection/generator.h"
 #include "tcollection/rendered_text.h"
 #include "tcollection/textview/rendered_text_source.h"
@@ -161,6 +164,27 @@ BENCHMARK(BM_SelectAllTextFromModel)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
+
+// Select all and Copy on a view over the model of generator_bench's million
+// lines (BM_RenderTemplate1M renders the same text): what the window's copy
+// costs, up to the clipboard holding the UTF-8.
+void BM_CopyAllFromModel1M(benchmark::State& state) {
+  textview::RenderedTextSource source{RenderedText(TemplateLines::FromText(
+      bench::MakeTemplateText(bench::Density::Dense, 1'000'000 * 40)))};
+  source.SetClassName("TMyItem");
+  TextView view;
+  view.resize(473, 221);
+  view.show();
+  view.ShowSource(source);
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    view.SelectAll();
+    view.Copy();
+    benchmark::DoNotOptimize(QGuiApplication::clipboard()->mimeData());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.Size()));
+}
+BENCHMARK(BM_CopyAllFromModel1M)->Unit(benchmark::kMillisecond);
 
 // One megabyte on a single line, scrolled to its middle.
 void BM_MegabyteLine(benchmark::State& state) {

@@ -118,5 +118,62 @@ TEST(LineWalker, ReadsOfALongLineOnlyWhatIsInSight) {
   EXPECT_LT(text.read, std::size_t{128} << 10);
 }
 
+// As a front end that measures its glyphs answers: "\xE4\xB8\xAD" two cells,
+// U+FEFF none, U+0301 a mark joining what is before it.
+class GlyphMeasure final : public CellMeasure {
+ public:
+  Cells Measure(std::string_view character) const override {
+    if (character == "\xE4\xB8\xAD") return {2, false};
+    if (character == "\xEF\xBB\xBF") return {0, false};
+    if (character == "\xCC\x81") return {0, true};
+    return {};
+  }
+};
+
+TEST(LineWalker, AMeasureGivesCellsAndJoinsMarksToTheirCharacter) {
+  const Characters utf8 = Characters::Utf8();
+  const GlyphMeasure measure;
+  // BOM=0 (no cells), a=0, 中=1..2, e+mark+mark=3, x=4, end=5.
+  CountingText text(
+      "\xEF\xBB\xBF"
+      "a\xE4\xB8\xAD"
+      "e\xCC\x81\xCC\x81x");
+  LineWalker walker(text, utf8);
+  walker.SetMeasure(&measure);
+  const std::vector<std::pair<std::size_t, std::int64_t>> places = {
+      {0, 0}, {3, 0}, {4, 1}, {7, 3}, {12, 4}, {13, 5}};
+  for (std::size_t i = 0; i + 1 < places.size(); ++i) {
+    EXPECT_EQ(walker.Floor(0, places[i].first).column, places[i].second) << "byte " << i;
+    EXPECT_EQ(walker.Next(0, places[i].first), places[i + 1].first) << "place " << i;
+    EXPECT_EQ(walker.Previous(0, places[i + 1].first), places[i].first) << "place " << i;
+  }
+  EXPECT_EQ(walker.Floor(0, 9).byte, 7u) << "inside the marks: their character";
+  EXPECT_EQ(walker.AtColumn(0, 2).byte, 4u) << "the second cell of the wide glyph";
+  EXPECT_EQ(walker.End(0).column, 5);
+  walker.SetMeasure(nullptr);
+  EXPECT_EQ(walker.Next(0, 7), 8u) << "without a measure a mark is a character";
+  EXPECT_EQ(walker.End(0).column, 7);
+}
+
+// Marks across the edge of the pieces a walk reads, and checkpoints between
+// them, give the places a walk from the start gives.
+TEST(LineWalker, MarksStayJoinedAcrossTheLongLinesPieces) {
+  const Characters utf8 = Characters::Utf8();
+  const GlyphMeasure measure;
+  std::string line;
+  while (line.size() < (std::size_t{64} << 10) + 20) line += "e\xCC\x81\xCC\x81\xCC\x81\xE4\xB8\xAD";
+  CountingText text(line);
+  LineWalker walker(text, utf8);
+  walker.SetMeasure(&measure);
+  // Every piece is 10 bytes and 3 columns.
+  const LinePoint end = walker.End(0);
+  EXPECT_EQ(end.column, static_cast<std::int64_t>(line.size() / 10 * 3));
+  for (std::size_t byte = line.size() - 10; byte > line.size() - 4000; byte -= 10) {
+    ASSERT_EQ(walker.Floor(0, byte + 5).byte, byte) << byte;
+    ASSERT_EQ(walker.Next(0, byte), byte + 7) << byte;
+    ASSERT_EQ(walker.Floor(0, byte).column, static_cast<std::int64_t>(byte / 10 * 3)) << byte;
+  }
+}
+
 }  // namespace
 }  // namespace tcollection::textview
