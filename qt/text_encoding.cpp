@@ -1,10 +1,14 @@
 #include "text_encoding.h"
 
+#include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <langinfo.h>
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include "tcollection/utf8.h"
 
 namespace tcollection {
 
@@ -27,6 +31,45 @@ bool NamesUtf8Locale(std::string_view charset) {
   return name == "UTF-8" || name == "UTF8" || name == "ANSI_X3.4-1968" || name == "ASCII" ||
          name == "US-ASCII" || name.empty();
 }
+
+// Keeps the bytes it is given and, for a UTF-8 text, checks them while they
+// are fresh in the cache: each piece up to where its last character starts.
+class Utf8Collector final : public ByteSink {
+ public:
+  Utf8Collector(std::size_t size, bool check) : valid_(check) {
+    bytes_.reserve(static_cast<qsizetype>(std::min<std::size_t>(size, INT32_MAX)));
+  }
+
+  void Write(std::string_view piece) override {
+    bytes_.append(piece.data(), static_cast<qsizetype>(piece.size()));
+    if (!valid_) return;
+    // The last character may go on in the next piece: it is checked with it.
+    auto cut = static_cast<std::size_t>(bytes_.size());
+    for (int back = 0; back < 4 && cut > checked_; ++back) {
+      --cut;
+      if ((static_cast<unsigned char>(bytes_[static_cast<qsizetype>(cut)]) & 0xC0) != 0x80) break;
+    }
+    Check(cut);
+  }
+
+  // Whether every byte was checked and is well-formed.
+  bool Valid() {
+    if (valid_) Check(static_cast<std::size_t>(bytes_.size()));
+    return valid_;
+  }
+  QByteArray& Bytes() { return bytes_; }
+
+ private:
+  void Check(std::size_t to) {
+    if (to <= checked_) return;
+    valid_ = IsValidUtf8(std::string_view(bytes_.constData() + checked_, to - checked_));
+    checked_ = to;
+  }
+
+  QByteArray bytes_;
+  bool valid_;
+  std::size_t checked_ = 0;
+};
 
 }  // namespace
 
@@ -60,6 +103,16 @@ QString TextCodec::Decode(std::string_view bytes) const {
   QStringDecoder decoder(charset_.c_str(), KeepBom);
   if (!decoder.isValid()) return QString::fromLatin1(view);
   return decoder.decode(view);
+}
+
+QByteArray TextCodec::ToUtf8(const std::function<void(ByteSink&)>& write,
+                             std::size_t size) const {
+  Utf8Collector collected(size, utf8_);
+  write(collected);
+  if (collected.Valid()) return std::move(collected.Bytes());
+  const QByteArray& bytes = collected.Bytes();
+  return Decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+      .toUtf8();
 }
 
 std::string TextCodec::Encode(QStringView text) const {
