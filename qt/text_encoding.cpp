@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdint>
 #include <langinfo.h>
+#include <sys/mman.h>
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -38,6 +39,13 @@ class Utf8Collector final : public ByteSink {
  public:
   Utf8Collector(std::size_t size, bool check) : valid_(check) {
     bytes_.reserve(static_cast<qsizetype>(std::min<std::size_t>(size, INT32_MAX)));
+    // A copy of tens of megabytes is written once into fresh memory: in huge
+    // pages, a fault each 2 MiB instead of each 4 KiB.
+    constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes_.data());
+    const std::uintptr_t from = (begin + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t to = (begin + static_cast<std::uintptr_t>(bytes_.capacity())) & ~(Huge - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
   }
 
   void Write(std::string_view piece) override {
