@@ -161,10 +161,11 @@ bool Run(const fs::path& dir, const std::string& what, int keystrokes, double bu
   form.reset();
 
   const double median = Median(times);
-  std::printf("%s median_ms=%.3f onscreen_median_ms=%.3f min_ms=%.3f max_ms=%.3f n=%zu "
-              "forced_repaints=%d\n",
-              what.c_str(), median, Median(onScreenTimes), times.front(), times.back(),
-              times.size(), forced);
+  std::printf(
+      "%s median_ms=%.3f onscreen_median_ms=%.3f min_ms=%.3f max_ms=%.3f n=%zu "
+      "forced_repaints=%d\n",
+      what.c_str(), median, Median(onScreenTimes), times.front(), times.back(), times.size(),
+      forced);
   std::fflush(stdout);
   return true;
 }
@@ -205,9 +206,9 @@ int main(int argc, char** argv) {
                                {1'000'000, 333'333}}) {
     WriteTemplate(dir / "CPP.txt", ReadLines(samples / "CPP.txt"), cpp);
     WriteTemplate(dir / "H.txt", ReadLines(samples / "H.txt"), h);
-    ok = ok && Run(dir,
-                   "keystroke cpp_lines=" + std::to_string(cpp) + " h_lines=" + std::to_string(h),
-                   keystrokes, 20'000);
+    ok = ok &&
+         Run(dir, "keystroke cpp_lines=" + std::to_string(cpp) + " h_lines=" + std::to_string(h),
+             keystrokes, 20'000);
   }
   // One line of 50 MB, a placeholder every 25 bytes: a keystroke must cost
   // what the part in sight does, not what the line does.

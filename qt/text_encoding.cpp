@@ -44,7 +44,8 @@ class Utf8Collector final : public ByteSink {
     constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
     const auto begin = reinterpret_cast<std::uintptr_t>(bytes_.data());
     const std::uintptr_t from = (begin + Huge - 1) & ~(Huge - 1);
-    const std::uintptr_t to = (begin + static_cast<std::uintptr_t>(bytes_.capacity())) & ~(Huge - 1);
+    const std::uintptr_t to =
+        (begin + static_cast<std::uintptr_t>(bytes_.capacity())) & ~(Huge - 1);
     if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
   }
 
@@ -113,8 +114,7 @@ QString TextCodec::Decode(std::string_view bytes) const {
   return decoder.decode(view);
 }
 
-QByteArray TextCodec::ToUtf8(const std::function<void(ByteSink&)>& write,
-                             std::size_t size) const {
+QByteArray TextCodec::ToUtf8(const std::function<void(ByteSink&)>& write, std::size_t size) const {
   Utf8Collector collected(size, utf8_);
   write(collected);
   if (collected.Valid()) return std::move(collected.Bytes());

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include <QByteArray>
-
 #include <QString>
 #include <QStringView>
 

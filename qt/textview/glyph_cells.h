@@ -24,8 +24,7 @@ class GlyphCells final : public textview::CellMeasure {
   };
 
   // `metrics`: the font's, asked for when a glyph is first measured.
-  explicit GlyphCells(std::function<const CellMetrics&()> metrics)
-      : metrics_(std::move(metrics)) {}
+  explicit GlyphCells(std::function<const CellMetrics&()> metrics) : metrics_(std::move(metrics)) {}
 
   // Each forgets every glyph. The codec must outlive its use.
   void SetCodec(const TextCodec& codec) {

@@ -126,8 +126,7 @@ void TextView::NoteColumns(std::int64_t columns, bool whilePainting) {
 }
 
 qreal TextView::ContentWidth() const {
-  const qreal text =
-      LeftMargin + static_cast<qreal>(core_.WidestColumns()) * Metrics().CellWidth();
+  const qreal text = LeftMargin + static_cast<qreal>(core_.WidestColumns()) * Metrics().CellWidth();
   return std::ceil(text) + CaretWidth + 1;
 }
 

@@ -60,8 +60,8 @@ LinePoint LineWalker::Walk(std::size_t line, const LinePoint& from, const Stop& 
   LinePoint at = from;
   while (at.byte < length) {
     const std::size_t count = std::min(ChunkBytes, length - at.byte);
-    const std::string_view chunk = text_->Bytes(
-        line, at.byte, std::min(count + LongestJoined, length - at.byte), scratch_);
+    const std::string_view chunk =
+        text_->Bytes(line, at.byte, std::min(count + LongestJoined, length - at.byte), scratch_);
     std::size_t offset = 0;
     while (offset < count) {
       const std::size_t size = LengthAt(chunk, offset);

@@ -140,8 +140,8 @@ TEST(LineWalker, AMeasureGivesCellsAndJoinsMarksToTheirCharacter) {
       "e\xCC\x81\xCC\x81x");
   LineWalker walker(text, utf8);
   walker.SetMeasure(&measure);
-  const std::vector<std::pair<std::size_t, std::int64_t>> places = {
-      {0, 0}, {3, 0}, {4, 1}, {7, 3}, {12, 4}, {13, 5}};
+  const std::vector<std::pair<std::size_t, std::int64_t>> places = {{0, 0}, {3, 0},  {4, 1},
+                                                                    {7, 3}, {12, 4}, {13, 5}};
   for (std::size_t i = 0; i + 1 < places.size(); ++i) {
     EXPECT_EQ(walker.Floor(0, places[i].first).column, places[i].second) << "byte " << i;
     EXPECT_EQ(walker.Next(0, places[i].first), places[i + 1].first) << "place " << i;
@@ -161,7 +161,8 @@ TEST(LineWalker, MarksStayJoinedAcrossTheLongLinesPieces) {
   const Characters utf8 = Characters::Utf8();
   const GlyphMeasure measure;
   std::string line;
-  while (line.size() < (std::size_t{64} << 10) + 20) line += "e\xCC\x81\xCC\x81\xCC\x81\xE4\xB8\xAD";
+  while (line.size() < (std::size_t{64} << 10) + 20)
+    line += "e\xCC\x81\xCC\x81\xCC\x81\xE4\xB8\xAD";
   CountingText text(line);
   LineWalker walker(text, utf8);
   walker.SetMeasure(&measure);
