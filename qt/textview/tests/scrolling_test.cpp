@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "counting_text.h"
 #include "tcollection/textview/long_lines.h"
 #include "textview_fixture.h"
 
@@ -261,39 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
         LongLineCase{"Windows1251", "abc", "\xCF\xF0\xE8\xE2\xE5\xF2 ", "windows-1251", false}),
     [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
 
-// A text that counts the bytes read of it, handing them over as a source
-// that works its lines out does.
-class CountingSource final : public textview::TextSource {
- public:
-  explicit CountingSource(std::string bytes) { text_.Assign(std::move(bytes)); }
-  std::size_t LineCount() const override { return text_.LineCount(); }
-  std::uint64_t LineStart(std::size_t line) const override { return text_.LineStart(line); }
-  std::size_t LineLength(std::size_t line) const override { return text_.LineLength(line); }
-  std::string_view Bytes(std::size_t line, std::size_t from, std::size_t count,
-                         std::string& scratch) const override {
-    read += count;
-    scratch.assign(text_.Bytes(line, from, count, scratch));
-    return scratch;
-  }
-  std::uint64_t Size() const override { return text_.Size(); }
-  std::vector<std::size_t> LongestLines() const override { return text_.LongestLines(); }
-  void AppendRange(std::uint64_t from, std::uint64_t count, std::string& out) const override {
-    read += count;
-    text_.AppendRange(from, count, out);
-  }
-
-  mutable std::size_t read = 0;
-
- private:
-  textview::BufferText text_;
-};
-
 // A new text, a paint and the keys that move near the caret read of a line of
 // megabytes only the part in sight, however the line is made.
 TEST_F(TextViewTest, ALongLineIsReadOnlyAsFarAsItIsInSight) {
   std::string line;
   while (line.size() < (std::size_t{16} << 20)) line += "  TMyItem* Add(int);\t\xD0\xAF";
-  CountingSource source(line + "\r\nnext\r\n");
+  textview::CountingText source(line + "\r\nnext\r\n");
   for (int showing = 0; showing < 2; ++showing) {
     source.read = 0;
     view_->ShowSource(source);  // what a keystroke in the window does
