@@ -99,9 +99,11 @@ TextCodec TextCodec::ForSystem() {
 TextCodec::TextCodec(std::string charset)
     : charset_(std::move(charset)),
       utf8_(NamesUtf8Locale(charset_)),
-      // The locale's own set as the C library decodes it, as tcollection-gen.
-      leadBytes_(charset_ == SystemCharset() ? LeadByteSet::ForEnvironment()
-                                             : LeadByteSet::ForCharset(charset_)) {}
+      // The locale's own set as the C library decodes it, as tcollection-gen;
+      // UTF-8 has none, and asking the decoder would cost milliseconds.
+      leadBytes_(utf8_                         ? LeadByteSet()
+                 : charset_ == SystemCharset() ? LeadByteSet::ForEnvironment()
+                                               : LeadByteSet::ForCharset(charset_)) {}
 
 QString TextCodec::Decode(std::string_view bytes) const {
   const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
