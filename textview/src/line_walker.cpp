@@ -48,6 +48,7 @@ LinePoint LineWalker::CheckpointBefore(std::size_t line, std::size_t byte,
   return after == points.begin() ? LinePoint{} : *(after - 1);
 }
 
+template <class Stop>
 LinePoint LineWalker::Walk(std::size_t line, const LinePoint& from, const Stop& stop,
                            const Visit* visit) const {
   const std::size_t length = text_->LineLength(line);
@@ -64,9 +65,14 @@ LinePoint LineWalker::Walk(std::size_t line, const LinePoint& from, const Stop& 
         text_->Bytes(line, at.byte, std::min(count + LongestJoined, length - at.byte), scratch_);
     std::size_t offset = 0;
     while (offset < count) {
-      const std::size_t size = LengthAt(chunk, offset);
+      // Most text is ASCII followed by ASCII, which nothing joins: one cell.
+      const auto byte = static_cast<unsigned char>(chunk[offset]);
+      const bool plain =
+          byte != '\t' && characters_->StandsAlone(byte) &&
+          (offset + 1 == chunk.size() || static_cast<unsigned char>(chunk[offset + 1]) < 0x80);
+      const std::size_t size = plain ? 1 : LengthAt(chunk, offset);
       const std::string_view bytes = chunk.substr(offset, size);
-      const int cells = CellsOf(bytes, at.column);
+      const int cells = plain ? 1 : CellsOf(bytes, at.column);
       if (points && (points->empty() ? at.byte >= CheckpointSpacing
                                      : at.byte >= points->back().byte + CheckpointSpacing)) {
         points->push_back(at);

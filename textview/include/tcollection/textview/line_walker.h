@@ -81,7 +81,9 @@ class LineWalker {
  private:
   // Walks from the checkpoint at or before the target until `stop` says the
   // character at hand is where the target is (or the line ends).
-  using Stop = std::function<bool(LinePoint at, int cells)>;
+  // `stop(LinePoint at, int cells)`: a template, since a walk of a long
+  // line asks it for every character.
+  template <class Stop>
   LinePoint Walk(std::size_t line, const LinePoint& from, const Stop& stop,
                  const Visit* visit = nullptr) const;
   LinePoint CheckpointBefore(std::size_t line, std::size_t byte, std::int64_t column) const;
