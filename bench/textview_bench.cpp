@@ -10,9 +10,12 @@
 #include <string_view>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
+#include "bench_text.h"
 #include "tcollection/generator.h"
 #include "tcollection/rendered_text.h"
 #include "tcollection/textview/rendered_text_source.h"
@@ -133,6 +136,21 @@ void BM_SelectAllText(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectAllText)->Arg(300)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// A shown view over the model of a template, the name set, as the window's
+// memos are.
+struct ModelView {
+  explicit ModelView(const std::string& text)
+      : source(RenderedText(TemplateLines::FromText(text))) {
+    source.SetClassName("TMyItem");
+    view.resize(473, 221);
+    view.show();
+    view.ShowSource(source);
+    QCoreApplication::processEvents();
+  }
+  textview::RenderedTextSource source;
+  TextView view;
+};
+
 // The same, with the view showing the model of a template of that many
 // lines (the class name in every fourth), as the window's memos do: the copy
 // works each line out from the model.
@@ -143,17 +161,11 @@ void BM_SelectAllTextFromModel(benchmark::State& state) {
     text += i % 4 == 0 ? "  [item_class]* __fastcall Add(void);\r\n"
                        : "  int __fastcall GetCount(void) const;\r\n";
   }
-  textview::RenderedTextSource source{RenderedText(TemplateLines::FromText(text))};
+  ModelView memo(text);
   text = std::string();
-  source.SetClassName("TMyItem");
-  TextView view;
-  view.resize(473, 221);
-  view.show();
-  view.ShowSource(source);
-  QCoreApplication::processEvents();
   for (auto _ : state) {
-    view.SelectAll();
-    benchmark::DoNotOptimize(view.SelectedText());
+    memo.view.SelectAll();
+    benchmark::DoNotOptimize(memo.view.SelectedText());
   }
 }
 BENCHMARK(BM_SelectAllTextFromModel)
@@ -161,6 +173,20 @@ BENCHMARK(BM_SelectAllTextFromModel)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
+
+// Select all and Copy on a view over the model of generator_bench's million
+// lines (BM_RenderTemplate1M renders the same text): what the window's copy
+// costs, up to the clipboard holding the UTF-8.
+void BM_CopyAllFromModel1M(benchmark::State& state) {
+  ModelView memo(bench::MakeTemplateText(bench::Density::Dense, 1'000'000 * 40));
+  for (auto _ : state) {
+    memo.view.SelectAll();
+    memo.view.Copy();
+    benchmark::DoNotOptimize(QGuiApplication::clipboard()->mimeData());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * memo.source.Size()));
+}
+BENCHMARK(BM_CopyAllFromModel1M)->Unit(benchmark::kMillisecond);
 
 // One megabyte on a single line, scrolled to its middle.
 void BM_MegabyteLine(benchmark::State& state) {

@@ -3,7 +3,10 @@
 // QT_QPA_PLATFORM=offscreen; prints one line per size:
 //   keystroke cpp_lines=… h_lines=… median_ms=… onscreen_median_ms=… min_ms=… max_ms=… n=…
 //             forced_repaints=…
-// (onscreen: until Memo1 shows the new text, before Memo2 is drawn).
+// (onscreen: until Memo1 shows the new text, before Memo2 is drawn), then
+// the same for a CPP.txt of one 50 MB line holding 2 M placeholders, seen
+// from its start:
+//   long_line_keystroke cpp_bytes=… placeholders=… h_lines=… median_ms=… …
 //
 // A keystroke alternates the name between "TMyItem" and "TMyItemX" (X, then
 // Backspace). Timed: the key press and release sent to Edit1, which run (or
@@ -96,10 +99,8 @@ double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-bool Run(const fs::path& dir, const fs::path& samples, std::size_t cppLines, std::size_t hLines,
-         int keystrokes, double budgetMs) {
-  WriteTemplate(dir / "CPP.txt", ReadLines(samples / "CPP.txt"), cppLines);
-  WriteTemplate(dir / "H.txt", ReadLines(samples / "H.txt"), hLines);
+// Keystrokes on the templates in `dir`; prints `what` and the figures.
+bool Run(const fs::path& dir, const std::string& what, int keystrokes, double budgetMs) {
   fs::current_path(dir);
 
   std::unique_ptr<TForm1> form = tcollection::CreateMainForm();
@@ -161,9 +162,9 @@ bool Run(const fs::path& dir, const fs::path& samples, std::size_t cppLines, std
 
   const double median = Median(times);
   std::printf(
-      "keystroke cpp_lines=%zu h_lines=%zu median_ms=%.3f onscreen_median_ms=%.3f min_ms=%.3f "
-      "max_ms=%.3f n=%zu forced_repaints=%d\n",
-      cppLines, hLines, median, Median(onScreenTimes), times.front(), times.back(), times.size(),
+      "%s median_ms=%.3f onscreen_median_ms=%.3f min_ms=%.3f max_ms=%.3f n=%zu "
+      "forced_repaints=%d\n",
+      what.c_str(), median, Median(onScreenTimes), times.front(), times.back(), times.size(),
       forced);
   std::fflush(stdout);
   return true;
@@ -203,7 +204,28 @@ int main(int argc, char** argv) {
                                {10'000, 3'333},
                                {100'000, 33'333},
                                {1'000'000, 333'333}}) {
-    ok = ok && Run(dir, samples, cpp, h, keystrokes, 20'000);
+    WriteTemplate(dir / "CPP.txt", ReadLines(samples / "CPP.txt"), cpp);
+    WriteTemplate(dir / "H.txt", ReadLines(samples / "H.txt"), h);
+    ok = ok &&
+         Run(dir, "keystroke cpp_lines=" + std::to_string(cpp) + " h_lines=" + std::to_string(h),
+             keystrokes, 20'000);
+  }
+  // One line of 50 MB, a placeholder every 25 bytes: a keystroke must cost
+  // what the part in sight does, not what the line does.
+  constexpr std::size_t LongLinePlaceholders = 2'000'000;
+  {
+    const std::string piece = "  [item_class]* Add(int);";
+    std::string line;
+    line.reserve(piece.size() * LongLinePlaceholders + 2);
+    for (std::size_t i = 0; i < LongLinePlaceholders; ++i) line += piece;
+    line += "\r\n";
+    std::ofstream(dir / "CPP.txt", std::ios::binary)
+        .write(line.data(), static_cast<std::streamsize>(line.size()));
+    WriteTemplate(dir / "H.txt", ReadLines(samples / "H.txt"), 100);
+    ok = ok && Run(dir,
+                   "long_line_keystroke cpp_bytes=" + std::to_string(line.size() - 2) +
+                       " placeholders=" + std::to_string(LongLinePlaceholders) + " h_lines=100",
+                   keystrokes, 20'000);
   }
   fs::current_path(samples);
   fs::remove_all(dir);

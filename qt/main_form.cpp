@@ -188,8 +188,7 @@ tcollection::LeadByteSet TForm1::UseEncoding(int memo, form::TextEncoding encodi
       encoding == form::TextEncoding::Utf8          ? tcollection::TextCodec("UTF-8")
       : encoding == form::TextEncoding::Windows1251 ? tcollection::TextCodec("windows-1251")
                                                     : tcollection::TextCodec::ForSystem();
-  MemoFor(memo).SetDecoder([codec](std::string_view bytes) { return codec.Decode(bytes); },
-                           !codec.LeadBytes().Empty());
+  MemoFor(memo).SetCodec(codec);
   codecs_.at(static_cast<std::size_t>(memo)) = std::move(codec);
   return codecs_.at(static_cast<std::size_t>(memo))->LeadBytes();
 }

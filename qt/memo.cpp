@@ -2,6 +2,6 @@
 
 namespace tcollection {
 
-QString Memo::Text() const { return view_->TextBetween({0, 0}, view_->EndPosition()); }
+QString Memo::Text() const { return view_->TextBetween({}, view_->EndPosition()); }
 
 }  // namespace tcollection

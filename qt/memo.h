@@ -14,14 +14,10 @@ namespace tcollection {
 
 class Memo {
  public:
-  using Decoder = TextView::Decoder;
-
   explicit Memo(TextView* view) : view_(view) {}
 
-  // `doubleByte`: the text is in a double-byte character set.
-  void SetDecoder(Decoder decoder, bool doubleByte) {
-    view_->SetDecoder(std::move(decoder), doubleByte);
-  }
+  // The encoding of the bytes to come.
+  void SetCodec(TextCodec codec) { view_->SetCodec(std::move(codec)); }
 
   // Nothing is laid out or repainted from the outermost BeginUpdate to its
   // EndUpdate.

@@ -1,10 +1,15 @@
 #include "text_encoding.h"
 
+#include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <langinfo.h>
+#include <sys/mman.h>
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include "tcollection/utf8.h"
 
 namespace tcollection {
 
@@ -28,6 +33,53 @@ bool NamesUtf8Locale(std::string_view charset) {
          name == "US-ASCII" || name.empty();
 }
 
+// Keeps the bytes it is given and, for a UTF-8 text, checks them while they
+// are fresh in the cache: each piece up to where its last character starts.
+class Utf8Collector final : public ByteSink {
+ public:
+  Utf8Collector(std::size_t size, bool check) : valid_(check) {
+    bytes_.reserve(static_cast<qsizetype>(std::min<std::size_t>(size, INT32_MAX)));
+    // A copy of tens of megabytes is written once into fresh memory: in huge
+    // pages, a fault each 2 MiB instead of each 4 KiB.
+    constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes_.data());
+    const std::uintptr_t from = (begin + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t to =
+        (begin + static_cast<std::uintptr_t>(bytes_.capacity())) & ~(Huge - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  }
+
+  void Write(std::string_view piece) override {
+    bytes_.append(piece.data(), static_cast<qsizetype>(piece.size()));
+    if (!valid_) return;
+    // The last character may go on in the next piece: it is checked with it.
+    auto cut = static_cast<std::size_t>(bytes_.size());
+    for (int back = 0; back < 4 && cut > checked_; ++back) {
+      --cut;
+      if ((static_cast<unsigned char>(bytes_[static_cast<qsizetype>(cut)]) & 0xC0) != 0x80) break;
+    }
+    Check(cut);
+  }
+
+  // Whether every byte was checked and is well-formed.
+  bool Valid() {
+    if (valid_) Check(static_cast<std::size_t>(bytes_.size()));
+    return valid_;
+  }
+  QByteArray& Bytes() { return bytes_; }
+
+ private:
+  void Check(std::size_t to) {
+    if (to <= checked_) return;
+    valid_ = IsValidUtf8(std::string_view(bytes_.constData() + checked_, to - checked_));
+    checked_ = to;
+  }
+
+  QByteArray bytes_;
+  bool valid_;
+  std::size_t checked_ = 0;
+};
+
 }  // namespace
 
 std::string TextCodec::SystemCharset() {
@@ -47,9 +99,11 @@ TextCodec TextCodec::ForSystem() {
 TextCodec::TextCodec(std::string charset)
     : charset_(std::move(charset)),
       utf8_(NamesUtf8Locale(charset_)),
-      // The locale's own set as the C library decodes it, as tcollection-gen.
-      leadBytes_(charset_ == SystemCharset() ? LeadByteSet::ForEnvironment()
-                                             : LeadByteSet::ForCharset(charset_)) {}
+      // The locale's own set as the C library decodes it, as tcollection-gen;
+      // UTF-8 has none, and asking the decoder would cost milliseconds.
+      leadBytes_(utf8_                         ? LeadByteSet()
+                 : charset_ == SystemCharset() ? LeadByteSet::ForEnvironment()
+                                               : LeadByteSet::ForCharset(charset_)) {}
 
 QString TextCodec::Decode(std::string_view bytes) const {
   const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -60,6 +114,15 @@ QString TextCodec::Decode(std::string_view bytes) const {
   QStringDecoder decoder(charset_.c_str(), KeepBom);
   if (!decoder.isValid()) return QString::fromLatin1(view);
   return decoder.decode(view);
+}
+
+QByteArray TextCodec::ToUtf8(const std::function<void(ByteSink&)>& write, std::size_t size) const {
+  Utf8Collector collected(size, utf8_);
+  write(collected);
+  if (collected.Valid()) return std::move(collected.Bytes());
+  const QByteArray& bytes = collected.Bytes();
+  return Decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+      .toUtf8();
 }
 
 std::string TextCodec::Encode(QStringView text) const {

@@ -2,9 +2,11 @@
 // before this point (templates, the generated text, error messages) is bytes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -27,6 +29,13 @@ class TextCodec {
   QString Decode(std::string_view bytes) const;
   // A character the encoding lacks becomes "?".
   std::string Encode(QStringView text) const;
+  // What `write` hands its sink, in pieces, as UTF-8, the line breaks as they
+  // are: the bytes themselves for a UTF-8 text that is well-formed, checked
+  // as they come and never decoded; otherwise decoded once, as Decode does.
+  // `size` is how many bytes are to come.
+  QByteArray ToUtf8(const std::function<void(ByteSink&)>& write, std::size_t size) const;
+
+  bool IsUtf8() const { return utf8_; }
 
   const std::string& Charset() const { return charset_; }
   // Empty unless the charset is a double-byte one.

@@ -13,7 +13,7 @@ namespace tcollection {
 namespace {
 
 bool AllSelected(const TextView* memo) {
-  return memo->AnchorPosition() == TextPosition{0, 0} &&
+  return memo->AnchorPosition() == TextView::Position{0, 0} &&
          memo->CursorPosition() == memo->EndPosition();
 }
 

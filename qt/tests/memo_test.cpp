@@ -42,11 +42,7 @@ TEST(MemoUpdates, NestAndOnlyTheOutermostEndLaysOut) {
 TEST(MemoText, WholeAndPartialTextsKeepEveryLineBreak) {
   TextView view;
   Memo memo(&view);
-  memo.SetDecoder(
-      [](std::string_view bytes) {
-        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-      },
-      false);
+  memo.SetCodec(TextCodec("ISO-8859-1"));
   memo.SetText("ab\r\ncd\ne\xE9\rf\r\n");
   EXPECT_EQ(memo.Text(), QString::fromUtf8("ab\r\ncd\neé\rf\r\n"));
   view.SetSelection({0, 1}, {2, 1});

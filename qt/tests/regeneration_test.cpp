@@ -140,8 +140,8 @@ TEST_F(RegenerationTest, TypingKeepsEachMemosScrollPositionWithinTheNewText) {
 TEST_F(RegenerationTest, AMemoWhoseTextStaysTheSameIsLeftAsItIs) {
   WriteFile("H.txt", "#pragma once\r\nint a;\r\nint b;\r\n");
   TForm1& w = Open();
-  const TextPosition anchor{1, 2};
-  const TextPosition cursor{2, 3};
+  const TextView::Position anchor{1, 2};
+  const TextView::Position cursor{2, 3};
   w.Memo2->SetSelection(anchor, cursor);
   w.Memo1->SetSelection({0, 1}, {1, 1});
   QTest::keyClicks(w.Edit1, "TOther");
@@ -160,8 +160,8 @@ TEST_F(RegenerationTest, ANameThatEncodesAsTheLastOneLeavesTheMemoAsItIs) {
   w.Memo2->SetSelection({0, 1}, {1, 2});
   w.Edit1->setText(QString::fromUtf8("T文"));
   Turn();
-  EXPECT_EQ(w.Memo2->AnchorPosition(), (TextPosition{0, 1}));
-  EXPECT_EQ(w.Memo2->CursorPosition(), (TextPosition{1, 2}));
+  EXPECT_EQ(w.Memo2->AnchorPosition(), (TextView::Position{0, 1}));
+  EXPECT_EQ(w.Memo2->CursorPosition(), (TextView::Position{1, 2}));
   w.Edit1->setText(QString::fromUtf8("T文x"));
   Turn();
   EXPECT_EQ(w.MemoFor(1).Text(), QString::fromUtf8("// Заг T?x\r\n#define T?xH\r\n"));

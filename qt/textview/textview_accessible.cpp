@@ -35,7 +35,7 @@ TextViewAccessible::TextViewAccessible(TextView* view)
 TextView* TextViewAccessible::View() const { return static_cast<TextView*>(widget()); }
 
 QString TextViewAccessible::text(QAccessible::Text t) const {
-  if (t == QAccessible::Value) return View()->TextBetween({0, 0}, View()->EndPosition());
+  if (t == QAccessible::Value) return View()->TextBetween({}, View()->EndPosition());
   return QAccessibleWidget::text(t);
 }
 
@@ -83,7 +83,7 @@ int TextViewAccessible::cursorPosition() const {
 }
 
 void TextViewAccessible::setCursorPosition(int position) {
-  const TextPosition at = View()->PositionOfOffset(position);
+  const TextView::Position at = View()->PositionOfOffset(position);
   View()->SetSelection(at, at);
 }
 
@@ -96,9 +96,9 @@ int TextViewAccessible::characterCount() const { return ClampToInt(View()->LineO
 
 QRect TextViewAccessible::characterRect(int offset) const {
   TextView* v = View();
-  const TextPosition at = v->PositionOfOffset(offset);
+  const TextView::Position at = v->PositionOfOffset(offset);
   const QRect start = v->CursorRect(at);
-  const QRect end = v->CursorRect({at.line, std::min(at.index + 1, v->LineLength(at.line))});
+  const QRect end = v->CursorRect({at.line, v->core_.Lines().Next(at.line, at.byte)});
   const QRect local(start.topLeft(), QSize(std::max(1, end.left() - start.left()), start.height()));
   return QRect(v->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
@@ -114,7 +114,7 @@ void TextViewAccessible::scrollToSubstring(int startIndex, int endIndex) {
   // Brings the start of the range into view, which is where reading begins.
   (void)endIndex;
   TextView* v = View();
-  const TextPosition from = v->PositionOfOffset(startIndex);
+  const TextView::Position from = v->PositionOfOffset(startIndex);
   v->verticalScrollBar()->setValue(ClampToInt(static_cast<qint64>(from.line)));
 }
 
@@ -128,31 +128,48 @@ QString TextViewAccessible::attributes(int offset, int* startOffset, int* endOff
 
 // Offsets for screen readers
 
+QString TextView::DecodeLine(std::size_t line, std::size_t bytes) const {
+  return codec_.Decode(core_.Text().Bytes(line, 0, bytes, scratch_));
+}
+
 const std::vector<qsizetype>& TextView::LineOffsets() const {
   if (lineOffsets_.empty()) {
-    const std::size_t count = text_->LineCount();
+    const textview::TextSource& text = core_.Text();
+    const std::size_t count = text.LineCount();
     lineOffsets_.reserve(count + 1);
     qsizetype offset = 0;
     for (std::size_t line = 0; line < count; ++line) {
       lineOffsets_.push_back(offset);
-      offset += DecodeLine(line).size() + static_cast<qsizetype>(LineBreakBytes(line).size());
+      offset += DecodeLine(line, text.LineLength(line)).size() +
+                static_cast<qsizetype>(text.BreakLength(line));
     }
     lineOffsets_.push_back(offset);
   }
   return lineOffsets_;
 }
 
-qsizetype TextView::OffsetOf(TextPosition position) const {
-  return LineOffsets()[position.line] + position.index;
+qsizetype TextView::OffsetOf(Position position) const {
+  position = core_.Clamped(position);
+  return LineOffsets()[position.line] + DecodeLine(position.line, position.byte).size();
 }
 
-TextPosition TextView::PositionOfOffset(qsizetype offset) const {
+TextView::Position TextView::PositionOfOffset(qsizetype offset) const {
   const std::vector<qsizetype>& offsets = LineOffsets();
-  if (offset <= 0) return {0, 0};
+  if (offset <= 0) return {};
   if (offset >= offsets.back()) return EndPosition();
   const auto it = std::upper_bound(offsets.begin(), offsets.end() - 1, offset) - 1;
   const auto line = static_cast<std::size_t>(it - offsets.begin());
-  // An offset inside a line break lands at the end of its line.
-  return Clamped({line, std::min(offset - *it, LineLength(line))});
+  // A character at a time, as far as the offset; an offset inside a line
+  // break lands at the end of its line.
+  const std::size_t length = LineLength(line);
+  qsizetype at = *it;
+  Position place{line, 0};
+  while (place.byte < length) {
+    const std::size_t next = core_.Lines().Next(line, place.byte);
+    at += codec_.Decode(core_.Text().Bytes(line, place.byte, next - place.byte, scratch_)).size();
+    if (at > offset) break;
+    place.byte = next;
+  }
+  return place;
 }
 }  // namespace tcollection

@@ -21,7 +21,6 @@ namespace {
 
 using textview::KeyBinding;
 using Command = KeyBinding::Command;
-using Motion = TextView::Motion;
 
 textview::Key KeyOf(int key) {
   using textview::Key;
@@ -61,9 +60,6 @@ textview::Key KeyOf(int key) {
       return Key::Other;
   }
 }
-
-// How far past the caret a word may reach for Ctrl+Right to find its end.
-constexpr qsizetype WordReach = 4096;
 
 }  // namespace
 
@@ -110,102 +106,42 @@ void TextView::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-void TextView::Move(Motion motion, bool extend) {
-  // Up and down keep to the column where they started.
-  const bool vertical = textview::IsVertical(motion);
-  if (vertical && preferredColumn_ < 0) {
-    preferredColumn_ = LayoutOf(cursor_.line, {cursor_.index, -1})->ColumnOf(cursor_.index);
-  }
-  const qint64 column = preferredColumn_;
+void TextView::Move(textview::Motion motion, bool extend) {
+  using textview::Motion;
+  const qint64 page = VisibleLineCount();
   if (motion == Motion::NextPage || motion == Motion::PreviousPage) {
     QScrollBar* bar = verticalScrollBar();
-    const qint64 page = motion == Motion::NextPage ? VisibleLineCount() : -VisibleLineCount();
-    bar->setValue(ClampToInt(static_cast<qint64>(bar->value()) + page));
+    bar->setValue(ClampToInt(static_cast<qint64>(bar->value()) +
+                             (motion == Motion::NextPage ? page : -page)));
   }
-  MoveCursor(Target(motion, column), extend);
-  if (vertical) preferredColumn_ = column;
+  const Position oldAnchor = core_.Anchor();
+  const Position oldCursor = core_.Cursor();
+  core_.Move(motion, extend, page);
+  CursorMoved(oldAnchor, oldCursor);
 }
 
-TextPosition TextView::Target(Motion motion, qint64 column) const {
-  const qint64 page = VisibleLineCount();
-  switch (motion) {
-    case Motion::NextChar:
-      return Forward(cursor_, false);
-    case Motion::PreviousChar:
-      return Backward(cursor_, false);
-    case Motion::NextWord:
-      return Forward(cursor_, true);
-    case Motion::PreviousWord:
-      return Backward(cursor_, true);
-    case Motion::NextLine:
-      return LinesAway(1, column);
-    case Motion::PreviousLine:
-      return LinesAway(-1, column);
-    case Motion::NextPage:
-      return LinesAway(page, column);
-    case Motion::PreviousPage:
-      return LinesAway(-page, column);
-    case Motion::LineStart:
-      return {cursor_.line, 0};
-    case Motion::LineEnd:
-      return {cursor_.line, LineLength(cursor_.line)};
-    case Motion::TextStart:
-      return {0, 0};
-    case Motion::TextEnd:
-      return EndPosition();
-  }
-  return cursor_;
+void TextView::MoveCursor(Position to, bool extend) {
+  const Position oldAnchor = core_.Anchor();
+  const Position oldCursor = core_.Cursor();
+  core_.MoveCursor(to, extend);
+  CursorMoved(oldAnchor, oldCursor);
 }
 
-// Past the end of a line comes the start of the next.
-TextPosition TextView::Forward(TextPosition from, bool byWord) const {
-  const LayoutPtr layout = LayoutOf(from.line, {from.index + WordReach, -1});
-  if (from.index < layout->Length()) {
-    return {from.line,
-            byWord ? layout->NextWordStart(from.index) : layout->NextBoundary(from.index)};
-  }
-  if (from.line + 1 < text_->LineCount()) return {from.line + 1, 0};
-  return from;
-}
-
-// Before the start of a line comes the end of the previous.
-TextPosition TextView::Backward(TextPosition from, bool byWord) const {
-  if (from.index > 0) {
-    const LayoutPtr layout = LayoutOf(from.line, {from.index, -1});
-    return {from.line,
-            byWord ? layout->PreviousWordStart(from.index) : layout->PreviousBoundary(from.index)};
-  }
-  if (from.line > 0) return {from.line - 1, LineLength(from.line - 1)};
-  return from;
-}
-
-TextPosition TextView::LinesAway(qint64 delta, qint64 column) const {
-  const qint64 last = static_cast<qint64>(text_->LineCount()) - 1;
-  const auto line = static_cast<std::size_t>(
-      std::clamp<qint64>(static_cast<qint64>(cursor_.line) + delta, 0, last));
-  return {line, LayoutOf(line, {-1, column})->ClusterAtColumn(column).index};
-}
-
-void TextView::MoveCursor(TextPosition to, bool extend) {
-  const TextPosition oldAnchor = anchor_;
-  const TextPosition oldCursor = cursor_;
-  cursor_ = Clamped(to);
-  if (!extend) anchor_ = cursor_;
-  preferredColumn_ = -1;
+void TextView::CursorMoved(Position oldAnchor, Position oldCursor) {
   EnsureCursorVisible();
   SelectionChanged(oldAnchor, oldCursor);
   Owe(ViewUpdates::Paint);  // the caret moved even when the selection is empty
 }
 
 void TextView::EnsureCursorVisible() {
-  const LayoutPtr layout = LayoutOf(cursor_.line, {cursor_.index, -1});
-  NoteWidth(*layout, false);
+  const Position cursor = core_.Cursor();
+  const std::int64_t column = core_.ColumnOf(cursor);
+  NoteColumns(column, false);
   if (updates_.Owes(ViewUpdates::Layout)) UpdateScrollBars();
   QScrollBar* vbar = verticalScrollBar();
   vbar->setValue(ClampToInt(textview::ScrolledToShow(vbar->value(), VisibleLineCount(),
-                                                     static_cast<qint64>(cursor_.line))));
-  const qreal x =
-      LeftMargin + static_cast<qreal>(layout->ColumnOf(cursor_.index)) * Metrics().CellWidth();
+                                                     static_cast<qint64>(cursor.line))));
+  const qreal x = LeftMargin + static_cast<qreal>(column) * Metrics().CellWidth();
   const qreal scrollX = ScrollX();
   const int width = viewport()->width();
   if (x < scrollX + LeftMargin) {

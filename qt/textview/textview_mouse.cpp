@@ -1,9 +1,6 @@
 // Mouse and context menu.
 #include "textview.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -15,8 +12,6 @@ namespace tcollection {
 namespace {
 
 constexpr int AutoScrollInterval = 50;
-// How far past the click a word may reach for a double-click to find its end.
-constexpr qsizetype WordReach = 4096;
 
 }  // namespace
 
@@ -25,8 +20,7 @@ void TextView::mousePressEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
-  const TextPosition at = PositionAt(event->position().toPoint());
-  MoveCursor(at, event->modifiers() & Qt::ShiftModifier);
+  MoveCursor(PositionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
   selectingByMouse_ = true;
   lastMousePoint_ = event->position().toPoint();
 }
@@ -52,21 +46,14 @@ void TextView::mouseReleaseEvent(QMouseEvent* event) {
 
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const TextPosition at = PositionAt(event->position().toPoint());
-  const auto [start, end] = LayoutOf(at.line, {at.index + WordReach, -1})->WordAround(at.index);
-  SetSelection({at.line, start}, {at.line, end});
+  const auto [start, end] = core_.WordAround(PositionAt(event->position().toPoint()));
+  SetSelection(start, end);
   EnsureCursorVisible();
   // The press that follows a double-click's release is not a drag start.
   selectingByMouse_ = false;
 }
 
-void TextView::ExtendSelectionTo(const QPoint& point) {
-  const TextPosition oldAnchor = anchor_;
-  const TextPosition oldCursor = cursor_;
-  cursor_ = PositionAt(point);
-  EnsureCursorVisible();
-  SelectionChanged(oldAnchor, oldCursor);
-}
+void TextView::ExtendSelectionTo(const QPoint& point) { MoveCursor(PositionAt(point), true); }
 
 void TextView::timerEvent(QTimerEvent* event) {
   if (event->timerId() != autoScrollTimer_.timerId()) {
@@ -92,7 +79,7 @@ void TextView::contextMenuEvent(QContextMenuEvent* event) {
   QAction* selectAllAction = menu.addAction(
       QCoreApplication::translate("QWidgetTextControl", "Select All"), this, &TextView::SelectAll);
   selectAllAction->setShortcut(QKeySequence::SelectAll);
-  selectAllAction->setEnabled(text_->Size() != 0);
+  selectAllAction->setEnabled(core_.Text().Size() != 0);
   menu.exec(event->globalPos());
 }
 }  // namespace tcollection

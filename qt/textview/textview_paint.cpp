@@ -2,6 +2,7 @@
 #include "textview.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <QPaintEvent>
@@ -12,6 +13,24 @@
 
 namespace tcollection {
 
+namespace {
+
+// Lines up to this long are measured whole when they are painted: a wider
+// one than known widens the scroll range.
+constexpr std::size_t MeasuredWhenPainted = std::size_t{64} << 10;
+
+// A character in sight: where its text is in the decoded part of the line,
+// and where the character is on the grid and in the bytes.
+struct Shown {
+  qsizetype index = 0;
+  qsizetype length = 0;
+  qint64 column = 0;
+  int cells = 0;
+  std::size_t byte = 0;
+};
+
+}  // namespace
+
 void TextView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.setFont(Metrics().Font());
@@ -20,7 +39,7 @@ void TextView::paintEvent(QPaintEvent* event) {
   const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
   const std::size_t firstLine = top + static_cast<std::size_t>(area.top() / lineHeight);
   const std::size_t endLine =
-      std::min(text_->LineCount(), top + static_cast<std::size_t>(area.bottom() / lineHeight) + 1);
+      std::min(LineCount(), top + static_cast<std::size_t>(area.bottom() / lineHeight) + 1);
   const qreal cell = Metrics().CellWidth();
   const qreal scrollX = ScrollX() - LeftMargin;
   // One column either side for glyphs that overhang their cell.
@@ -28,74 +47,92 @@ void TextView::paintEvent(QPaintEvent* event) {
       std::max<qint64>(0, static_cast<qint64>(std::floor((scrollX + area.left()) / cell)) - 1);
   const auto lastColumn = static_cast<qint64>(std::ceil((scrollX + area.right() + 1) / cell)) + 1;
   for (std::size_t line = firstLine; line < endLine; ++line) {
-    const LayoutPtr layout = LayoutOf(line, {-1, lastColumn});
-    PaintLine(painter, *layout, line, static_cast<int>(line - top) * lineHeight, firstColumn,
-              lastColumn);
+    PaintLine(painter, line, static_cast<int>(line - top) * lineHeight, firstColumn, lastColumn);
     // A line seen for the first time may be wider than the widest measured.
-    NoteWidth(*layout, true);
+    if (LineLength(line) <= MeasuredWhenPainted) {
+      NoteColumns(core_.Lines().End(line).column, true);
+    }
   }
   if (hasFocus()) {
-    const QRect caret = CursorRect(cursor_);
+    const QRect caret = CursorRect(core_.Cursor());
     if (caret.intersects(area)) painter.fillRect(caret, palette().text());
   }
 }
 
-TextView::LineSelection TextView::ShownSelection(const LineLayout& layout, std::size_t line) const {
-  LineSelection shown;
-  if (!hasFocus() || !HasSelection()) return shown;
-  const TextPosition from = std::min(anchor_, cursor_);
-  const TextPosition to = std::max(anchor_, cursor_);
-  if (line < from.line || line > to.line) return shown;
-  shown.start = line == from.line ? from.index : 0;
-  shown.end = line == to.line ? to.index : layout.Length();
-  shown.lineBreak = line < to.line;
-  // Of a long line laid out only as far as in sight, only that part.
-  if (!layout.Whole()) {
-    shown.start = std::min(shown.start, layout.Length());
-    shown.end = std::min(shown.end, layout.Length());
-    shown.lineBreak = false;
-  }
-  return shown;
-}
+void TextView::PaintLine(QPainter& painter, std::size_t line, int y, qint64 firstColumn,
+                         qint64 lastColumn) const {
+  // Only the characters in sight are read and decoded, each on its own: a
+  // line of any length costs what its part in sight does.
+  QString text;
+  std::vector<Shown> shown;
+  std::size_t endByte = 0;
+  qint64 endColumn = 0;
+  core_.Lines().ForEach(line, firstColumn, lastColumn,
+                        [&](textview::LinePoint at, std::string_view bytes, int cells) {
+                          const qsizetype index = text.size();
+                          const auto first = static_cast<unsigned char>(bytes[0]);
+                          if (bytes.size() == 1 && first < 0x80) {
+                            text += QChar(first);
+                          } else {
+                            text += glyphs_.Of(bytes).text;
+                          }
+                          shown.push_back({index, text.size() - index, at.column, cells, at.byte});
+                          endByte = at.byte + bytes.size();
+                          endColumn = at.column + cells;
+                        });
+  const bool endInSight = shown.empty() || endByte >= LineLength(line);
+  if (shown.empty()) endColumn = core_.Lines().End(line).column;
 
-void TextView::PaintLine(QPainter& painter, const LineLayout& layout, std::size_t line, int y,
-                         qint64 firstColumn, qint64 lastColumn) const {
-  const QString& text = layout.Text();
+  // What is drawn selected, in bytes of the line; a selected line break
+  // shows as one more cell. Nothing while the view has no focus.
+  const auto [from, to] = std::minmax(core_.Anchor(), core_.Cursor());
+  const bool lineSelected = hasFocus() && from != to && line >= from.line && line <= to.line;
+  const std::size_t selFrom = lineSelected && line == from.line ? from.byte : 0;
+  const std::size_t selTo = !lineSelected ? 0 : line == to.line ? to.byte : SIZE_MAX;
+  const auto selected = [&](const Shown& c) { return c.byte >= selFrom && c.byte < selTo; };
+
   const int lineHeight = Metrics().LineHeight();
   const qreal cell = Metrics().CellWidth();
   const qreal baseline = y + Metrics().Ascent();
-
-  const auto [selStart, selEnd, breakSelected] = ShownSelection(layout, line);
-  if (selEnd > selStart || breakSelected) {
-    const qreal left = XOfColumn(layout.ColumnOf(selStart));
-    const qreal right = XOfColumn(layout.ColumnOf(selEnd)) + (breakSelected ? cell : 0);
-    painter.fillRect(QRectF(left, y, right - left, lineHeight), palette().highlight());
+  qint64 left = -1;
+  qint64 right = -1;
+  for (const Shown& c : shown) {
+    if (!selected(c)) continue;
+    if (left < 0) left = c.column;
+    right = c.column + c.cells;
+  }
+  if (lineSelected && line < to.line && endInSight) {
+    if (left < 0) left = endColumn;
+    right = endColumn + 1;
+  }
+  if (left >= 0) {
+    const qreal x = XOfColumn(left);
+    painter.fillRect(QRectF(x, y, XOfColumn(right) - x, lineHeight), palette().highlight());
   }
 
   const QPen normalPen(palette().text().color());
   const QPen selectedPen(palette().highlightedText().color());
-  // Draws the characters [runStart, runEnd) starting at column runColumn.
-  auto drawRun = [&](qsizetype runStart, qsizetype runEnd, qint64 runColumn) {
-    if (runEnd <= runStart) return;
-    const bool selected = runStart >= selStart && runStart < selEnd;
-    painter.setPen(selected ? selectedPen : normalPen);
-    painter.drawText(QPointF(XOfColumn(runColumn), baseline),
-                     QString::fromRawData(text.constData() + runStart, runEnd - runStart));
+  // Draws the characters [begin, end) of those in sight as one run.
+  const auto drawRun = [&](std::size_t begin, std::size_t end) {
+    if (end <= begin) return;
+    const Shown& first = shown[begin];
+    const Shown& last = shown[end - 1];
+    painter.setPen(selected(first) ? selectedPen : normalPen);
+    painter.drawText(QPointF(XOfColumn(first.column), baseline),
+                     QString::fromRawData(text.constData() + first.index,
+                                          last.index + last.length - first.index));
   };
-
-  Cluster c = layout.ClusterAtColumn(firstColumn);
-  qsizetype runStart = c.index;
-  qint64 runColumn = c.column;
-  for (; c.length > 0 && c.column <= lastColumn; c = layout.Next(c)) {
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const Shown& c = shown[i];
     const char32_t first = text[c.index].unicode();
     const bool joins = c.length == 1 && Metrics().JoinsRuns(first);
     // A run ends where a character must be placed by itself or where the
     // selection starts or stops.
-    const bool selectionEdge = c.index == selStart || c.index == selEnd;
+    const bool selectionEdge = i > 0 && selected(c) != selected(shown[i - 1]);
     if (!joins || selectionEdge) {
-      drawRun(runStart, c.index, runColumn);
-      runStart = c.index;
-      runColumn = c.column;
+      drawRun(runStart, i);
+      runStart = i;
     }
     if (joins) continue;
     if (c.cells > 0 && first != U'\t' && first >= 0x20) {
@@ -109,21 +146,18 @@ void TextView::PaintLine(QPainter& painter, const LineLayout& layout, std::size_
           : pair ? Metrics().Advance(QChar::surrogateToUcs4(text[c.index], text[c.index + 1]))
                  : painter.fontMetrics().horizontalAdvance(cluster);
       const qreal x = XOfColumn(c.column) + (c.cells * cell - advance) / 2;
-      const bool selected = c.index >= selStart && c.index < selEnd;
-      painter.setPen(selected ? selectedPen : normalPen);
+      painter.setPen(selected(c) ? selectedPen : normalPen);
       painter.drawText(QPointF(x, baseline), cluster);
     }
-    runStart = c.index + c.length;
-    runColumn = c.column + c.cells;
+    runStart = i + 1;
   }
-  drawRun(runStart, c.index, runColumn);
+  drawRun(runStart, shown.size());
 }
 
-QRect TextView::CursorRect(TextPosition position) const {
+QRect TextView::CursorRect(Position position) const {
   const qint64 rows = static_cast<qint64>(position.line) - verticalScrollBar()->value();
   const qint64 y = rows * Metrics().LineHeight();
-  const qreal x =
-      XOfColumn(LayoutOf(position.line, {position.index, -1})->ColumnOf(position.index));
+  const qreal x = XOfColumn(core_.ColumnOf(core_.Clamped(position)));
   // Far outside the viewport a place stays far outside, with room for the
   // rectangle's own size.
   constexpr qint64 Far = qint64{1} << 30;
@@ -131,14 +165,13 @@ QRect TextView::CursorRect(TextPosition position) const {
                CaretWidth, Metrics().LineHeight());
 }
 
-TextPosition TextView::PositionAt(const QPoint& point) const {
+TextView::Position TextView::PositionAt(const QPoint& point) const {
   const int lineHeight = Metrics().LineHeight();
   const qint64 row = point.y() < 0 ? -1 - (-point.y() - 1) / lineHeight : point.y() / lineHeight;
   const qint64 line = std::clamp<qint64>(verticalScrollBar()->value() + row, 0,
-                                         static_cast<qint64>(text_->LineCount()) - 1);
+                                         static_cast<qint64>(LineCount()) - 1);
   const qreal column = (point.x() + ScrollX() - LeftMargin) / Metrics().CellWidth();
-  const auto l = static_cast<std::size_t>(line);
-  return {l, LayoutOf(l, {-1, static_cast<qint64>(std::max<qreal>(0, column)) + 1})
-                 ->BoundaryNearColumn(column)};
+  return core_.NearColumn(static_cast<std::size_t>(line), column);
 }
+
 }  // namespace tcollection

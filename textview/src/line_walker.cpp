@@ -11,11 +11,28 @@ constexpr std::size_t ChunkBytes = std::size_t{64} << 10;
 // Long lines whose checkpoints are kept; past that the cache starts again.
 constexpr std::size_t CachedLines = 256;
 
+bool IsAscii(std::string_view bytes) {
+  return bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80;
+}
+
 }  // namespace
 
 int LineWalker::CellsOf(std::string_view bytes, std::int64_t column) const {
   if (bytes.size() == 1 && bytes[0] == '\t') return static_cast<int>(TabWidth - column % TabWidth);
-  return 1;
+  if (!measure_ || IsAscii(bytes)) return 1;
+  return measure_->Measure(bytes.substr(0, characters_->LengthAt(bytes, 0))).cells;
+}
+
+std::size_t LineWalker::LengthAt(std::string_view bytes, std::size_t at) const {
+  std::size_t length = characters_->LengthAt(bytes, at);
+  if (!measure_) return length;
+  // Only a character beyond ASCII can be a mark.
+  while (at + length < bytes.size() && static_cast<unsigned char>(bytes[at + length]) >= 0x80) {
+    const std::size_t mark = characters_->LengthAt(bytes, at + length);
+    if (!measure_->Measure(bytes.substr(at + length, mark)).joinsPrevious) break;
+    length += mark;
+  }
+  return length;
 }
 
 LinePoint LineWalker::CheckpointBefore(std::size_t line, std::size_t byte,
@@ -31,6 +48,7 @@ LinePoint LineWalker::CheckpointBefore(std::size_t line, std::size_t byte,
   return after == points.begin() ? LinePoint{} : *(after - 1);
 }
 
+template <class Stop>
 LinePoint LineWalker::Walk(std::size_t line, const LinePoint& from, const Stop& stop,
                            const Visit* visit) const {
   const std::size_t length = text_->LineLength(line);
@@ -43,13 +61,18 @@ LinePoint LineWalker::Walk(std::size_t line, const LinePoint& from, const Stop& 
   LinePoint at = from;
   while (at.byte < length) {
     const std::size_t count = std::min(ChunkBytes, length - at.byte);
-    const std::string_view chunk = text_->Bytes(
-        line, at.byte, std::min(count + Characters::LongestCharacter, length - at.byte), scratch_);
+    const std::string_view chunk =
+        text_->Bytes(line, at.byte, std::min(count + LongestJoined, length - at.byte), scratch_);
     std::size_t offset = 0;
     while (offset < count) {
-      const std::size_t size = characters_->LengthAt(chunk, offset);
+      // Most text is ASCII followed by ASCII, which nothing joins: one cell.
+      const auto byte = static_cast<unsigned char>(chunk[offset]);
+      const bool plain =
+          byte != '\t' && characters_->StandsAlone(byte) &&
+          (offset + 1 == chunk.size() || static_cast<unsigned char>(chunk[offset + 1]) < 0x80);
+      const std::size_t size = plain ? 1 : LengthAt(chunk, offset);
       const std::string_view bytes = chunk.substr(offset, size);
-      const int cells = CellsOf(bytes, at.column);
+      const int cells = plain ? 1 : CellsOf(bytes, at.column);
       if (points && (points->empty() ? at.byte >= CheckpointSpacing
                                      : at.byte >= points->back().byte + CheckpointSpacing)) {
         points->push_back(at);
@@ -87,9 +110,10 @@ LinePoint LineWalker::End(std::size_t line) const {
 std::size_t LineWalker::Next(std::size_t line, std::size_t byte) const {
   const std::size_t length = text_->LineLength(line);
   if (byte >= length) return length;
-  const std::string_view bytes =
-      text_->Bytes(line, byte, std::min(Characters::LongestCharacter, length - byte), scratch_);
-  return byte + characters_->LengthAt(bytes, 0);
+  const std::string_view bytes = text_->Bytes(
+      line, byte, std::min(measure_ ? LongestJoined : Characters::LongestCharacter, length - byte),
+      scratch_);
+  return byte + LengthAt(bytes, 0);
 }
 
 std::size_t LineWalker::Previous(std::size_t line, std::size_t byte) const {

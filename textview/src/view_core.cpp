@@ -18,6 +18,17 @@ void ViewCore::SetCharacters(Characters characters) {
   TextReplaced();
 }
 
+void ViewCore::SetCellMeasure(const CellMeasure* measure) {
+  walker_.SetMeasure(measure);
+  CellsChanged();
+}
+
+void ViewCore::CellsChanged() {
+  walker_.Clear();
+  preferredColumn_ = -1;
+  MeasureWidest();
+}
+
 bool ViewCore::SetText(std::string bytes) {
   const bool held = text_ == &buffer_;
   if (held && bytes.size() == buffer_.Size() && bytes == buffer_.View()) return false;
@@ -98,15 +109,28 @@ bool ViewCore::SetSelection(Position anchor, Position cursor) {
   return anchor_ != oldAnchor || cursor_ != oldCursor;
 }
 
-std::string ViewCore::BytesBetween(Position from, Position to) const {
+std::pair<std::uint64_t, std::uint64_t> ViewCore::Offsets(Position from, Position to) const {
   if (to < from) std::swap(from, to);
   from = Clamped(from);
   to = Clamped(to);
-  const std::uint64_t start = text_->LineStart(from.line) + from.byte;
-  const std::uint64_t end = text_->LineStart(to.line) + to.byte;
+  return {text_->LineStart(from.line) + from.byte, text_->LineStart(to.line) + to.byte};
+}
+
+std::string ViewCore::BytesBetween(Position from, Position to) const {
+  const auto [start, end] = Offsets(from, to);
   std::string result;
   text_->AppendRange(start, end - start, result);
   return result;
+}
+
+void ViewCore::WriteSelection(ByteSink& sink) const {
+  const auto [start, end] = Offsets(anchor_, cursor_);
+  if (end > start) text_->WriteRange(start, end - start, sink);
+}
+
+std::uint64_t ViewCore::SelectionSize() const {
+  const auto [start, end] = Offsets(anchor_, cursor_);
+  return end - start;
 }
 
 std::int64_t ViewCore::ColumnOf(Position position) const {

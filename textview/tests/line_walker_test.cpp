@@ -5,37 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tcollection/textview/buffer_text.h"
+#include "counting_text.h"
 
 namespace tcollection::textview {
 namespace {
-
-// A source that counts the bytes it is asked for: what a walk reads.
-class CountingText final : public TextSource {
- public:
-  explicit CountingText(std::string bytes) { text_.Assign(std::move(bytes)); }
-  std::size_t LineCount() const override { return text_.LineCount(); }
-  std::uint64_t LineStart(std::size_t line) const override { return text_.LineStart(line); }
-  std::size_t LineLength(std::size_t line) const override { return text_.LineLength(line); }
-  std::string_view Bytes(std::size_t line, std::size_t from, std::size_t count,
-                         std::string& scratch) const override {
-    read += count;
-    // Copied, as a source that works its lines out would hand them.
-    scratch.assign(text_.Bytes(line, from, count, scratch));
-    return scratch;
-  }
-  std::uint64_t Size() const override { return text_.Size(); }
-  std::vector<std::size_t> LongestLines() const override { return text_.LongestLines(); }
-  void AppendRange(std::uint64_t from, std::uint64_t count, std::string& out) const override {
-    read += count;
-    text_.AppendRange(from, count, out);
-  }
-
-  mutable std::size_t read = 0;
-
- private:
-  BufferText text_;
-};
 
 // Columns worked out the plain way: every character from the line's start.
 std::vector<LinePoint> PlainPoints(std::string_view line, const Characters& characters) {
@@ -116,6 +89,64 @@ TEST(LineWalker, ReadsOfALongLineOnlyWhatIsInSight) {
   // Near the place walked to before, the walk starts from a checkpoint.
   EXPECT_EQ(walker.Floor(0, static_cast<std::size_t>(far) - 10).column, far - 10);
   EXPECT_LT(text.read, std::size_t{128} << 10);
+}
+
+// As a front end that measures its glyphs answers: "\xE4\xB8\xAD" two cells,
+// U+FEFF none, U+0301 a mark joining what is before it.
+class GlyphMeasure final : public CellMeasure {
+ public:
+  Cells Measure(std::string_view character) const override {
+    if (character == "\xE4\xB8\xAD") return {2, false};
+    if (character == "\xEF\xBB\xBF") return {0, false};
+    if (character == "\xCC\x81") return {0, true};
+    return {};
+  }
+};
+
+TEST(LineWalker, AMeasureGivesCellsAndJoinsMarksToTheirCharacter) {
+  const Characters utf8 = Characters::Utf8();
+  const GlyphMeasure measure;
+  // BOM=0 (no cells), a=0, 中=1..2, e+mark+mark=3, x=4, end=5.
+  CountingText text(
+      "\xEF\xBB\xBF"
+      "a\xE4\xB8\xAD"
+      "e\xCC\x81\xCC\x81x");
+  LineWalker walker(text, utf8);
+  walker.SetMeasure(&measure);
+  const std::vector<std::pair<std::size_t, std::int64_t>> places = {{0, 0}, {3, 0},  {4, 1},
+                                                                    {7, 3}, {12, 4}, {13, 5}};
+  for (std::size_t i = 0; i + 1 < places.size(); ++i) {
+    EXPECT_EQ(walker.Floor(0, places[i].first).column, places[i].second) << "byte " << i;
+    EXPECT_EQ(walker.Next(0, places[i].first), places[i + 1].first) << "place " << i;
+    EXPECT_EQ(walker.Previous(0, places[i + 1].first), places[i].first) << "place " << i;
+  }
+  EXPECT_EQ(walker.Floor(0, 9).byte, 7u) << "inside the marks: their character";
+  EXPECT_EQ(walker.AtColumn(0, 2).byte, 4u) << "the second cell of the wide glyph";
+  EXPECT_EQ(walker.End(0).column, 5);
+  walker.SetMeasure(nullptr);
+  EXPECT_EQ(walker.Next(0, 7), 8u) << "without a measure a mark is a character";
+  EXPECT_EQ(walker.End(0).column, 7);
+}
+
+// Marks across the edge of the pieces a walk reads, and checkpoints between
+// them, give the places a walk from the start gives.
+TEST(LineWalker, MarksStayJoinedAcrossTheLongLinesPieces) {
+  const Characters utf8 = Characters::Utf8();
+  const GlyphMeasure measure;
+  std::string line;
+  while (line.size() < (std::size_t{64} << 10) + 20)
+    line += "e\xCC\x81\xCC\x81\xCC\x81\xE4\xB8\xAD";
+  CountingText text(line);
+  LineWalker walker(text, utf8);
+  walker.SetMeasure(&measure);
+  // Every piece is 10 bytes and 3 columns.
+  const LinePoint end = walker.End(0);
+  EXPECT_EQ(end.column, static_cast<std::int64_t>(line.size() / 10 * 3));
+  for (std::size_t byte = line.size() - 10; byte > line.size() - 4000; byte -= 10) {
+    ASSERT_EQ(walker.Floor(0, byte + 5).byte, byte) << byte;
+    ASSERT_EQ(walker.Next(0, byte), byte + 7) << byte;
+    ASSERT_EQ(walker.Floor(0, byte).column, static_cast<std::int64_t>(byte / 10 * 3)) << byte;
+  }
 }
 
 }  // namespace

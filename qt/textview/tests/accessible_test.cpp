@@ -31,9 +31,9 @@ TEST_F(TextViewTest, ScreenReadersSeeAReadOnlyTextWithSelection) {
   text->setSelection(0, 8, 9);
   EXPECT_EQ(view_->SelectedText(), QString::fromUtf8(u8"中"));
   text->setCursorPosition(2);
-  EXPECT_EQ(view_->CursorPosition(), (TextPosition{0, 2}));
+  EXPECT_EQ(view_->CursorPosition(), (TextView::Position{0, 2}));
   EXPECT_FALSE(view_->HasSelection());
-  EXPECT_EQ(text->offsetAtPoint(view_->viewport()->mapToGlobal(pointOf({1, 1}))), 9);
+  EXPECT_EQ(text->offsetAtPoint(view_->viewport()->mapToGlobal(pointOf({1, 3}))), 9);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST_P(CopyExactly, SelectAllAndCopyGiveTheDecodedBytes) {
   const CopyCase& c = GetParam();
   if (c.cp1251) {
     ASSERT_TRUE(QStringDecoder("windows-1251").isValid());
-    view_->SetDecoder(Windows1251());
+    view_->SetCodec(Windows1251());
   }
   view_->SetText(c.bytes);
   EXPECT_EQ(view_->Text(), c.bytes);
@@ -59,17 +59,14 @@ TEST_F(TextViewTest, NewDecoderShowsTheSameBytesAnew) {
   const std::string bytes = "\xCF\xF0\xE8\r\n";  // "При" in Windows-1251
   view_->SetText(bytes);
   view_->SetSelection({0, 1}, {0, 1});
-  view_->SetDecoder(Windows1251());
+  view_->SetCodec(Windows1251());
   view_->SelectAll();
   EXPECT_EQ(view_->SelectedText(), QString::fromUtf8(u8"При\r\n"));
   // Inside an update, as an owner choosing the decoder per text does it.
   view_->BeginUpdate();
-  view_->SetDecoder(TextView::Utf8Decoder());
+  view_->SetCodec(TextCodec("UTF-8"));
   view_->SetText("\xD0\x9F\r\n");
   view_->EndUpdate();
-  view_->SelectAll();
-  EXPECT_EQ(view_->SelectedText(), QString::fromUtf8(u8"П\r\n"));
-  view_->SetDecoder(nullptr);  // back to the default
   view_->SelectAll();
   EXPECT_EQ(view_->SelectedText(), QString::fromUtf8(u8"П\r\n"));
 }
@@ -95,38 +92,54 @@ TEST_F(TextViewTest, PartialSelectionAcrossLinesCopiesBreaksAsInTheBytes) {
   EXPECT_EQ(view_->SelectedText(), "rst\nsecond\r\nthird\rfou");
 }
 
-// What other programs paste is the selection's UTF-8, made a piece of a line
-// at a time: the same as decoding the selection whole, wherever it starts
-// and ends, across the pieces of a long line too.
+// What other programs paste is the selection's UTF-8, whatever the text's
+// encoding: a well-formed UTF-8 text's own bytes, and otherwise what decoding
+// the selected bytes gives, U+FFFD for what does not decode.
 TEST_F(TextViewTest, CopyServesTheSelectionAsUtf8) {
   const std::string longUtf8 = "x" + [] {
     std::string text;
     for (int i = 0; i < 1500000; ++i) text += "\xD0\xB6";  // "ж", 3 MB
     return text;
   }();
+  const std::string invalid = "ok \xFF\xC0\xAF \xED\xA0\x80 \xE4\xB8\r\n\xE4\xB8\xAD\xF0\x9F\x98";
   const struct {
     const char* name;
     std::string bytes;
-    bool cp1251;
-    TextPosition from, to;
+    const char* charset;
+    TextView::Position from, to;
+    std::size_t fromOffset, toOffset;  // the same places in the bytes
   } cases[] = {
-      {"across short lines", "first\nsecond\r\nthird\rfourth", false, {0, 2}, {3, 3}},
-      {"inside a long UTF-8 line", longUtf8, false, {0, 1000001}, {0, 1400003}},
-      {"around a long UTF-8 line", "a\r\n" + longUtf8 + "\r\nb", false, {0, 1}, {2, 1}},
+      {"across short lines", "first\nsecond\r\nthird\rfourth", "UTF-8", {0, 2}, {3, 3}, 2, 23},
+      {"inside a long UTF-8 line", longUtf8, "UTF-8", {0, 2000001}, {0, 2800005}, 2000001, 2800005},
+      {"around a long UTF-8 line",
+       "a\r\n" + longUtf8 + "\r\nb",
+       "UTF-8",
+       {0, 1},
+       {2, 1},
+       1,
+       longUtf8.size() + 6},
       {"a long Windows-1251 line",
        "a\r\n" + std::string(3000000, '\xE6') + "\r\n",
-       true,
+       "windows-1251",
        {1, 5},
-       {2, 0}},
+       {2, 0},
+       8,
+       3000005},
+      {"ill-formed UTF-8", invalid, "UTF-8", {0, 1}, {1, 6}, 1, invalid.size()},
   };
   for (const auto& c : cases) {
-    view_->SetDecoder(c.cp1251 ? Windows1251() : nullptr);
+    view_->SetCodec(TextCodec(c.charset));
     view_->SetText(c.bytes);
     view_->SetSelection(c.from, c.to);
     view_->Copy();
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr) << c.name;
-    const QByteArray expected = view_->TextBetween(c.from, c.to).toUtf8();
+    QStringDecoder decoder(c.charset);
+    const std::string_view bytes =
+        std::string_view(c.bytes).substr(c.fromOffset, c.toOffset - c.fromOffset);
+    const QByteArray expected =
+        QString(decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))))
+            .toUtf8();
     EXPECT_GT(expected.size(), 0) << c.name;
     EXPECT_TRUE(copied->data(QStringLiteral("text/plain")) == expected) << c.name;
   }

@@ -3,6 +3,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "counting_text.h"
+#include "tcollection/textview/long_lines.h"
 #include "textview_fixture.h"
 
 namespace tcollection {
@@ -26,9 +28,9 @@ TEST_F(TextViewTest, NewTextClearsTheSelectionAndClampsTheCaret) {
   view_->SetSelection({0, 1}, {1, 5});
   view_->SetText("ab\r\ncd");
   EXPECT_FALSE(view_->HasSelection());
-  EXPECT_EQ(view_->CursorPosition(), (TextPosition{1, 2}));
+  EXPECT_EQ(view_->CursorPosition(), (TextView::Position{1, 2}));
   view_->SetText("");
-  EXPECT_EQ(view_->CursorPosition(), (TextPosition{0, 0}));
+  EXPECT_EQ(view_->CursorPosition(), (TextView::Position{0, 0}));
 }
 
 class PaintCounter : public QObject {
@@ -57,8 +59,8 @@ TEST_F(TextViewTest, SameTextLeavesSelectionAndScrollAlone) {
   QCoreApplication::processEvents();
   EXPECT_EQ(paints, 0);
   EXPECT_EQ(view_->verticalScrollBar()->value(), 40);
-  EXPECT_EQ(view_->AnchorPosition(), (TextPosition{41, 2}));
-  EXPECT_EQ(view_->CursorPosition(), (TextPosition{45, 1}));
+  EXPECT_EQ(view_->AnchorPosition(), (TextView::Position{41, 2}));
+  EXPECT_EQ(view_->CursorPosition(), (TextView::Position{45, 1}));
 
   // The same again inside an update, as an owner that rebuilds its text on
   // every change does; and a selection changed inside one is painted at its
@@ -92,7 +94,9 @@ TEST_F(TextViewTest, OwnerFontKeepsClicksOnTheCaretPlaces) {
       "ab\t\xE4\xB8\xAD"
       "cd\r\nxyz");
   EXPECT_EQ(view_->CursorRect({1, 0}).height(), QFontMetrics(font).lineSpacing());
-  for (qsizetype i = 0; i <= 6; ++i) EXPECT_EQ(view_->PositionAt(pointOf({0, i})).index, i);
+  for (const std::size_t byte : {0, 1, 2, 3, 6, 7, 8}) {
+    EXPECT_EQ(view_->PositionAt(pointOf({0, byte})).byte, byte);
+  }
 }
 
 // --- Horizontal range ---------------------------------------------------------
@@ -116,7 +120,7 @@ TEST_P(HorizontalRange, ReachesTheEndOfTheWidestLine) {
   QScrollBar* bar = view_->horizontalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
   bar->setValue(bar->maximum());
-  const TextPosition end{c.longestLine, view_->LineLength(c.longestLine)};
+  const TextView::Position end{c.longestLine, view_->LineLength(c.longestLine)};
   const QRect caret = view_->CursorRect(end);
   EXPECT_LE(caret.right(), view_->viewport()->width());
   EXPECT_GE(caret.right(), view_->viewport()->width() - 4) << "range goes past the widest line";
@@ -182,7 +186,7 @@ TEST_F(TextViewTest, MegabyteLineDoesNotHang) {
   QTest::mouseClick(view_->viewport(), Qt::LeftButton, {},
                     QPoint(view_->viewport()->width() - 2, 20));
   EXPECT_EQ(view_->CursorPosition().line, 1u);
-  EXPECT_EQ(view_->CursorPosition().index, view_->LineLength(1));
+  EXPECT_EQ(view_->CursorPosition().byte, view_->LineLength(1));
   QTest::keyClick(view_, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_EQ(view_->SelectedText(), "END");
   view_->SelectAll();
@@ -190,9 +194,9 @@ TEST_F(TextViewTest, MegabyteLineDoesNotHang) {
   EXPECT_EQ(QGuiApplication::clipboard()->text().size(), view_->SelectedText().size());
 }
 
-// A line longer than TextView::LongLineBytes is laid out only as far as it
-// is in sight, and its length counted a piece at a time: both must cut it
-// where a character starts, whatever its encoding.
+// A line longer than textview::LongLineBytes is read only as far as it is in
+// sight: where its characters start must be found from its bytes alone,
+// whatever their encoding.
 struct LongLineCase {
   const char* name;
   // Three bytes, so that no cut falls on a piece's start by chance, then
@@ -209,28 +213,30 @@ TEST_P(LongLine, IsCutOnlyWhereACharacterStarts) {
   const LongLineCase& c = GetParam();
   std::string line = c.start;
   // Longer too than the lines the view measures whole to find the widest.
-  while (line.size() < 8 * TextView::LongLineBytes) line += c.piece;
-  // A decoder of its own for every piece, as the window's codec does: one
-  // kept from piece to piece would carry a split character across the cut.
-  const auto decode = [charset = c.charset](std::string_view bytes) -> QString {
-    QStringDecoder codec(charset);
-    return codec.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  };
+  while (line.size() < 8 * textview::LongLineBytes) line += c.piece;
   ASSERT_TRUE(QStringDecoder(c.charset).isValid()) << c.charset;
-  view_->SetDecoder(decode, c.doubleByte);
+  const TextCodec codec(c.charset);
+  EXPECT_EQ(!codec.LeadBytes().Empty(), c.doubleByte) << "the set's lead bytes are known";
+  view_->SetCodec(codec);
   view_->SetText(line + "\r\nnext");
-  const QString whole = decode(line);
+  QStringDecoder decoder(c.charset);
+  const QString whole =
+      decoder.decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
   ASSERT_FALSE(whole.contains(QChar::ReplacementCharacter));
-  view_->viewport()->grab();  // lays out the start that is in sight
+  view_->viewport()->grab();  // decodes the start that is in sight
 
-  EXPECT_EQ(view_->LineLength(0), whole.size());
-  // Near the start, where only a part is laid out, clicks find every place.
-  for (qsizetype i = 0; i <= 24; ++i) {
-    if (whole[i].isLowSurrogate()) continue;  // inside a pair: no place of its own
-    EXPECT_EQ(view_->PositionAt(pointOf({0, i})).index, i);
+  // Near the start, every place a key reaches ends a character, and a click
+  // there finds it.
+  for (int i = 0; i < 24; ++i) {
+    QTest::keyClick(view_, Qt::Key_Right, Qt::ShiftModifier);
+    const QString selected = view_->SelectedText();
+    EXPECT_FALSE(selected.contains(QChar::ReplacementCharacter)) << i;
+    EXPECT_TRUE(whole.startsWith(selected)) << i;
+    EXPECT_TRUE(view_->PositionAt(pointOf(view_->CursorPosition())) == view_->CursorPosition())
+        << i;
   }
   QTest::keyClick(view_, Qt::Key_End);
-  EXPECT_EQ(view_->CursorPosition(), (TextPosition{0, whole.size()}));
+  EXPECT_EQ(view_->CursorPosition(), (TextView::Position{0, line.size()}));
   QTest::keyClick(view_, Qt::Key_Home, Qt::ShiftModifier);
   EXPECT_TRUE(view_->SelectedText() == whole) << "the line, decoded whole";
 }
@@ -256,20 +262,42 @@ INSTANTIATE_TEST_SUITE_P(
         LongLineCase{"Windows1251", "abc", "\xCF\xF0\xE8\xE2\xE5\xF2 ", "windows-1251", false}),
     [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
 
+// A new text, a paint and the keys that move near the caret read of a line of
+// megabytes only the part in sight, however the line is made.
+TEST_F(TextViewTest, ALongLineIsReadOnlyAsFarAsItIsInSight) {
+  std::string line;
+  while (line.size() < (std::size_t{16} << 20)) line += "  TMyItem* Add(int);\t\xD0\xAF";
+  textview::CountingText source(line + "\r\nnext\r\n");
+  for (int showing = 0; showing < 2; ++showing) {
+    source.read = 0;
+    view_->ShowSource(source);  // what a keystroke in the window does
+    view_->viewport()->repaint();
+    EXPECT_LT(source.read, std::size_t{1} << 20) << "shown, time " << showing;
+  }
+  source.read = 0;
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up}) {
+    QTest::keyClick(view_, key);
+  }
+  QTest::keyClick(view_, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+  view_->viewport()->repaint();
+  EXPECT_LT(source.read, std::size_t{1} << 20) << "keys";
+  EXPECT_EQ(view_->SelectedText(), "TMyItem");
+}
+
 // 40 MB of tabs are 335 million columns, some 2.6 billion pixels: more than
 // an int holds, so positions and scrolling must not pass through one.
 TEST_F(TextViewTest, EndOfALineWiderThanAnIntOfPixelsIsReachedAndShown) {
   const std::string tabs(std::size_t{40} << 20, '\t');
   view_->SetText("x" + tabs + "END\r\nlast");
-  const qsizetype end = view_->LineLength(0);
-  ASSERT_EQ(end, static_cast<qsizetype>(tabs.size()) + 4);
+  const std::size_t end = view_->LineLength(0);
+  ASSERT_EQ(end, tabs.size() + 4);
   auto caretShown = [&] {
     const QRect caret = view_->CursorRect(view_->CursorPosition());
     return view_->viewport()->rect().contains(caret.topLeft());
   };
 
   QTest::keyClick(view_, Qt::Key_End);
-  EXPECT_EQ(view_->CursorPosition(), (TextPosition{0, end}));
+  EXPECT_EQ(view_->CursorPosition(), (TextView::Position{0, end}));
   EXPECT_TRUE(caretShown()) << "End";
   QTest::keyClick(view_, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_EQ(view_->SelectedText(), "END");
@@ -286,11 +314,11 @@ TEST_F(TextViewTest, EndOfALineWiderThanAnIntOfPixelsIsReachedAndShown) {
   EXPECT_TRUE(inked) << "the end of the line is drawn";
 
   QTest::keyClick(view_, Qt::Key_Home);
-  EXPECT_EQ(view_->CursorPosition(), (TextPosition{0, 0}));
+  EXPECT_EQ(view_->CursorPosition(), (TextView::Position{0, 0}));
   EXPECT_TRUE(caretShown()) << "Home";
   EXPECT_EQ(view_->horizontalScrollBar()->value(), 0);
   QTest::keyClick(view_, Qt::Key_End, Qt::ShiftModifier);
-  EXPECT_EQ(view_->SelectedText().size(), end);
+  EXPECT_EQ(static_cast<std::size_t>(view_->SelectedText().size()), end);
   EXPECT_TRUE(caretShown()) << "Shift+End";
 
   // Scrolled fully right by the bar, the end of the line is in view.
@@ -300,10 +328,10 @@ TEST_F(TextViewTest, EndOfALineWiderThanAnIntOfPixelsIsReachedAndShown) {
   const QRect last = view_->CursorRect({0, end});
   EXPECT_LE(last.right(), view_->viewport()->width());
   EXPECT_GE(last.right(), 0);
-  EXPECT_EQ(view_->PositionAt(last.center()), (TextPosition{0, end}));
+  EXPECT_EQ(view_->PositionAt(last.center()), (TextView::Position{0, end}));
 
   QTest::keyClick(view_, Qt::Key_End, Qt::ControlModifier);
-  EXPECT_EQ(view_->CursorPosition(), (TextPosition{1, 4}));
+  EXPECT_EQ(view_->CursorPosition(), (TextView::Position{1, 4}));
   EXPECT_TRUE(caretShown()) << "Ctrl+End";
   view_->SelectAll();
   view_->Copy();

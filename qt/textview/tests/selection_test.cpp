@@ -148,16 +148,24 @@ TEST_F(TextViewTest, HitTestingAgreesWithCaretPlacesOnMixedLines) {
       "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 x\r\n"
       "\xE4\xB8\xAD\xE6\x96\x87 ok \xE4\xB8\xAD\r\n"
       "e\xCC\x81\xCC\x82z\t\xF0\x9F\x98\x80!\r\n");
+  // Places per line, the end included: a letter with its marks, a surrogate
+  // pair's character and a wide glyph are one place each.
+  const std::size_t places[] = {6, 9, 8, 6};
   for (std::size_t line = 0; line < 4; ++line) {
-    const QString text = view_->TextBetween({line, 0}, {line, view_->LineLength(line)});
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-      if (i < text.size() && (text[i].isLowSurrogate() || text[i].isMark())) continue;
+    view_->SetSelection({line, 0}, {line, 0});
+    std::size_t count = 1;
+    for (TextView::Position at{line, 0}; at.line == line; ++count) {
       // A zero-width U+FEFF shares its place with the next character.
-      if (line == 0 && i == 0) continue;
-      const TextPosition back = view_->PositionAt(pointOf({line, i}));
-      EXPECT_EQ(back.line, line);
-      EXPECT_EQ(back.index, i) << "line " << line;
+      if (at.line != 0 || at.byte != 0) {
+        const TextView::Position back = view_->PositionAt(pointOf(at));
+        EXPECT_EQ(back.line, line);
+        EXPECT_EQ(back.byte, at.byte) << "line " << line;
+      }
+      if (at.byte == view_->LineLength(line)) break;
+      QTest::keyClick(view_, Qt::Key_Right);
+      at = view_->CursorPosition();
     }
+    EXPECT_EQ(count, places[line]) << "line " << line;
   }
 }
 
@@ -170,7 +178,7 @@ TEST_F(TextViewTest, WideGlyphIsDrawnInsideItsCells) {
       "\xE4\xB8\xAD"
       "ab");
   const QRect before = view_->CursorRect({0, 0});
-  const QRect after = view_->CursorRect({0, 1});
+  const QRect after = view_->CursorRect({0, 3});
   EXPECT_GE(after.left() - before.left(),
             2 * QFontMetricsF(view_->font()).horizontalAdvance('0') - 1);
   const QImage image = view_->viewport()->grab().toImage();

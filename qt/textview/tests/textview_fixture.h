@@ -24,12 +24,7 @@ inline std::string NumberedLines(int count, const std::string& prefix = "line ")
   return text;
 }
 
-inline TextView::Decoder Windows1251() {
-  auto decoder = std::make_shared<QStringDecoder>("windows-1251", QStringDecoder::Flag::Stateless);
-  return [decoder](std::string_view bytes) -> QString {
-    return decoder->decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  };
-}
+inline TextCodec Windows1251() { return TextCodec("windows-1251"); }
 
 // Tests of wide glyphs draw "中" from whichever installed font has it. With
 // none, the view rightly gives it one cell, so such a test cannot show what
@@ -58,7 +53,7 @@ class TextViewTest : public testing::Test {
   }
 
   // Just right of the caret place, where a click lands on it.
-  QPoint pointOf(TextPosition position) const {
+  QPoint pointOf(TextView::Position position) const {
     const QRect caret = view_->CursorRect(position);
     return QPoint(caret.left() + 1, caret.center().y());
   }

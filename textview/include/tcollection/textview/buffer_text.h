@@ -32,6 +32,10 @@ class BufferText final : public TextSource {
   void AppendRange(std::uint64_t from, std::uint64_t count, std::string& out) const override {
     if (from < bytes_.size()) out.append(std::string_view(bytes_).substr(from, count));
   }
+  void WriteRange(std::uint64_t from, std::uint64_t count, ByteSink& sink) const override {
+    if (from < bytes_.size() && count != 0)
+      sink.Write(std::string_view(bytes_).substr(from, count));
+  }
 
  private:
   std::string bytes_;

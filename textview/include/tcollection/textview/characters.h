@@ -26,6 +26,9 @@ class Characters {
   // characters start is found by walking from the line's start (or a point
   // taken on an earlier walk): a trail byte alone cannot tell.
   std::size_t LengthAt(std::string_view bytes, std::size_t at) const;
+  // Whether the byte is a character of its own wherever it stands: ASCII
+  // that leads nothing.
+  bool StandsAlone(unsigned char byte) const { return byte < 0x80 && !lead_[byte]; }
   // The most bytes LengthAt gives.
   static constexpr std::size_t LongestCharacter = 4;
 

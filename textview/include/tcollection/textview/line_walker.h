@@ -18,6 +18,22 @@
 
 namespace tcollection::textview {
 
+// What a front end that measures its glyphs knows of a character beyond
+// ASCII: the cells it takes (two for a wide glyph, none for one that draws
+// nothing), and whether it belongs to the character before it (a combining
+// mark), the two then being one place for the caret.
+class CellMeasure {
+ public:
+  struct Cells {
+    int cells = 1;
+    bool joinsPrevious = false;
+  };
+  virtual Cells Measure(std::string_view character) const = 0;
+
+ protected:
+  ~CellMeasure() = default;
+};
+
 struct LinePoint {
   std::size_t byte = 0;  // where a character starts, or the line's length
   std::int64_t column = 0;
@@ -37,6 +53,13 @@ class LineWalker {
     text_ = &text;
     Clear();
   }
+  // Null: every character one cell, none joined to another.
+  void SetMeasure(const CellMeasure* measure) {
+    measure_ = measure;
+    Clear();
+  }
+  // The most bytes of marks a character takes along.
+  static constexpr std::size_t LongestJoined = 64;
 
   // The start of the character holding `byte` (the line's end past it).
   LinePoint Floor(std::size_t line, std::size_t byte) const;
@@ -47,6 +70,8 @@ class LineWalker {
   std::size_t Next(std::size_t line, std::size_t byte) const;
   std::size_t Previous(std::size_t line, std::size_t byte) const;
 
+  // A character here is one place for the caret: with a measure, a
+  // character with the marks that join it.
   // Each character from the one holding `fromColumn` until one reaches
   // `toColumn`, with its bytes and cells, as painting wants them.
   using Visit = std::function<void(LinePoint at, std::string_view bytes, int cells)>;
@@ -56,14 +81,19 @@ class LineWalker {
  private:
   // Walks from the checkpoint at or before the target until `stop` says the
   // character at hand is where the target is (or the line ends).
-  using Stop = std::function<bool(LinePoint at, int cells)>;
+  // `stop(LinePoint at, int cells)`: a template, since a walk of a long
+  // line asks it for every character.
+  template <class Stop>
   LinePoint Walk(std::size_t line, const LinePoint& from, const Stop& stop,
                  const Visit* visit = nullptr) const;
   LinePoint CheckpointBefore(std::size_t line, std::size_t byte, std::int64_t column) const;
   int CellsOf(std::string_view bytes, std::int64_t column) const;
+  // The bytes of the character at `at`, with the marks that join it.
+  std::size_t LengthAt(std::string_view bytes, std::size_t at) const;
 
   const TextSource* text_;
   const Characters* characters_;
+  const CellMeasure* measure_ = nullptr;
   // Per long line, the points taken so far, in order; filled by walks.
   mutable std::unordered_map<std::size_t, std::vector<LinePoint>> checkpoints_;
   mutable std::string scratch_;

@@ -61,6 +61,9 @@ class RenderedTextSource final : public TextSource {
   std::vector<std::size_t> LongestLines() const override;
   // Streamed from the model.
   void AppendRange(std::uint64_t from, std::uint64_t count, std::string& out) const override;
+  void WriteRange(std::uint64_t from, std::uint64_t count, ByteSink& sink) const override {
+    Render(sink, from, count);
+  }
 
  private:
   RenderedText model_;

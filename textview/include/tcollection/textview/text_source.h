@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tcollection/generator.h"
+
 namespace tcollection::textview {
 
 class TextSource {
@@ -35,6 +37,14 @@ class TextSource {
   // `out`: what a copy takes, which a source may give faster than a line at
   // a time.
   virtual void AppendRange(std::uint64_t from, std::uint64_t count, std::string& out) const = 0;
+  // The same bytes handed to `sink` in pieces, for a copy that converts or
+  // stores them as they come and never holds them twice. By default through
+  // AppendRange.
+  virtual void WriteRange(std::uint64_t from, std::uint64_t count, ByteSink& sink) const {
+    std::string bytes;
+    AppendRange(from, count, bytes);
+    sink.Write(bytes);
+  }
 
   std::size_t BreakLength(std::size_t line) const {
     return static_cast<std::size_t>(LineStart(line + 1) - LineStart(line)) - LineLength(line);

@@ -37,6 +37,11 @@ class ViewCore {
   ViewCore& operator=(const ViewCore&) = delete;
 
   void SetCharacters(Characters characters);
+  // Cells as the front end's glyphs take them (null: one per character);
+  // `measure` must outlive its use. CellsChanged after what it answers
+  // changes (another font): the selection stays.
+  void SetCellMeasure(const CellMeasure* measure);
+  void CellsChanged();
 
   // A text equal to the one held changes nothing and returns false (texts of
   // different sizes are told apart without reading them). A new text clears
@@ -66,6 +71,9 @@ class ViewCore {
   // The bytes between two positions, line breaks exactly as they are.
   std::string BytesBetween(Position from, Position to) const;
   std::string SelectedBytes() const { return BytesBetween(anchor_, cursor_); }
+  // The selected bytes to `sink` as the text gives them, and how many.
+  void WriteSelection(ByteSink& sink) const;
+  std::uint64_t SelectionSize() const;
 
   // Where `motion` takes the caret, `page` lines making a page; up and
   // down keep to the column where they started.
@@ -88,6 +96,8 @@ class ViewCore {
 
  private:
   void UseSource(const TextSource& source);
+  // Where two positions are in the text, in order.
+  std::pair<std::uint64_t, std::uint64_t> Offsets(Position from, Position to) const;
   void TextReplaced();
   void MeasureWidest();
   Position Forward(Position from, bool byWord) const;
