@@ -64,7 +64,8 @@ bool Spawn(const std::string& wlCopy, int input, std::vector<std::string> enviro
   program.arguments = {wlCopy, "--foreground", "--type", TextType};
   program.environment = std::move(environment);
   program.streams = {input, -1, child.errors.Get()};
-  program.folder = "/";
+  // Not = "/": GCC 12 optimising warns of an overlap (-Wrestrict) that cannot be.
+  program.folder.assign(1, '/');
   child.pid = StartDetached(program);
   if (child.pid <= 0) return false;
   child.exit.Reset(static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0)));
