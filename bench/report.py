@@ -126,16 +126,30 @@ def keystroke_rows(bin_dir, tmp, templates, keystrokes):
                          check=True, capture_output=True, text=True, env=qt_env(tmp),
                          timeout=900).stdout
     rows = []
+    medians = {}
     for line in out.splitlines():
         if not line.startswith("keystroke "):
             continue
         f = parse_fields(line)
         cpp, h = int(f["cpp_lines"]), int(f["h_lines"])
         median, goal = float(f["median_ms"]), KEYSTROKE_GOALS[cpp]
+        medians[cpp] = median
         rows.append((f"keystroke in Edit1, {cpp:,}+{h:,} lines, until both memos hold and paint",
                      f"{median:.1f} ms (Memo1 on screen after "
                      f"{float(f['onscreen_median_ms']):.1f}; n={f['n']})",
                      f"<= {goal:g} ms", median <= goal))
+    # One line as long as a big template: only the part in sight may be read,
+    # so it costs what an ordinary template's keystroke does.
+    for line in out.splitlines():
+        if not line.startswith("long_line_keystroke "):
+            continue
+        f = parse_fields(line)
+        median, ordinary = float(f["median_ms"]), medians[300]
+        rows.append((f"keystroke in Edit1, one {int(f['cpp_bytes']) / 1e6:.0f} MB line with "
+                     f"{int(f['placeholders']):,} placeholders",
+                     f"{median / ordinary:.2f} x 300+100 lines ({median:.2f} vs {ordinary:.2f} ms;"
+                     f" n={f['n']})",
+                     "<= 2 x 300+100 lines", median <= 2 * ordinary))
     return rows
 
 
