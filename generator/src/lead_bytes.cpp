@@ -17,13 +17,17 @@ bool LeadByteSet::Empty() const {
   return std::none_of(bits_.begin(), bits_.end(), [](bool b) { return b; });
 }
 
-LeadByteSet LeadByteSet::ForCharset(std::string_view charset) {
-  // Compare without case, '-' or '_': glibc says "SHIFT_JIS", users write
-  // "Shift-JIS" or "sjis".
+std::string CharsetKey(std::string_view charset) {
   std::string key;
   for (char c : charset) {
     if (c != '-' && c != '_') key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
+  return key;
+}
+
+LeadByteSet LeadByteSet::ForCharset(std::string_view charset) {
+  // glibc says "SHIFT_JIS", users write "Shift-JIS" or "sjis".
+  const std::string key = CharsetKey(charset);
 
   // The ANSI code pages of Windows that are double-byte, by their lead-byte
   // ranges: 932 (Japanese), 936 (Simplified Chinese), 949 (Korean),

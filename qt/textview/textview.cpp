@@ -33,8 +33,7 @@ QFont GridFont(QFont font) {
 
 textview::Characters CharactersOf(const TextCodec& codec) {
   if (codec.IsUtf8()) return textview::Characters::Utf8();
-  if (!codec.LeadBytes().Empty()) return textview::Characters::DoubleByte(codec.LeadBytes());
-  return textview::Characters::SingleByte();
+  return textview::Characters::ForCharset(codec.Charset(), codec.LeadBytes());
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ class ByteSink {
   virtual void Write(std::string_view bytes) = 0;
 };
 
+// A character set's name as a key: upper case, without '-' or '_', so that
+// glibc's "SHIFT_JIS", "Shift-JIS" and "shift_jis" are one set.
+std::string CharsetKey(std::string_view charset);
+
 // The lead-byte values of a double-byte code page. A default-constructed set
 // is empty: a single-byte code page, in which every match is accepted.
 class LeadByteSet {

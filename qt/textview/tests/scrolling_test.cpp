@@ -227,11 +227,16 @@ TEST_P(LongLine, IsCutOnlyWhereACharacterStarts) {
 
   // Near the start, every place a key reaches ends a character, and a click
   // there finds it.
+  // Each step takes in one whole character more (a decoder keeps an
+  // unfinished one back, so a step into one would take in nothing).
+  QString before;
   for (int i = 0; i < 24; ++i) {
     QTest::keyClick(view_, Qt::Key_Right, Qt::ShiftModifier);
     const QString selected = view_->SelectedText();
     EXPECT_FALSE(selected.contains(QChar::ReplacementCharacter)) << i;
     EXPECT_TRUE(whole.startsWith(selected)) << i;
+    EXPECT_GT(selected.size(), before.size()) << i;
+    before = selected;
     EXPECT_TRUE(view_->PositionAt(pointOf(view_->CursorPosition())) == view_->CursorPosition())
         << i;
   }
@@ -259,6 +264,21 @@ INSTANTIATE_TEST_SUITE_P(
                        return s + " ";
                      }(),
                      "GBK", true},
+        // Characters of four bytes whose second and fourth are digits, beside
+        // two-byte ones.
+        LongLineCase{"Gb18030FourByte",
+                     "\xD6\xD0"
+                     "a",
+                     "\x90\x30\x81\x30\xD6\xD0"
+                     "1\x81\x30\x81\x30 ",
+                     "GB18030", false},
+        // Three bytes (JIS X 0212), two with a single shift (kana), and two.
+        LongLineCase{"EucJpThreeByte",
+                     "\xC6\xFC"
+                     "a",
+                     "\x8F\xB0\xA1\x8E\xB1\xC6\xFC"
+                     "b ",
+                     "EUC-JP", false},
         LongLineCase{"Windows1251", "abc", "\xCF\xF0\xE8\xE2\xE5\xF2 ", "windows-1251", false}),
     [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
 

@@ -21,6 +21,11 @@ class Characters {
   // A lead byte takes the byte after it; no trail byte is below 0x40, so a
   // byte below 0x40 always stands alone.
   static Characters DoubleByte(const LeadByteSet& leadBytes);
+  // A set by its name: UTF-8; the sets whose characters run to three or
+  // four bytes by rules of their own (GB18030, EUC-JP, EUC-TW), which no
+  // lead-byte table describes; otherwise double-byte when `leadBytes` has
+  // any, else single-byte.
+  static Characters ForCharset(std::string_view charset, const LeadByteSet& leadBytes);
 
   // The bytes of the character that starts at `at` (< bytes.size()). Where
   // characters start is found by walking from the line's start (or a point
@@ -37,7 +42,7 @@ class Characters {
   static int WordClass(std::string_view bytes, std::size_t at);
 
  private:
-  enum class Kind { Utf8, SingleByte, DoubleByte };
+  enum class Kind { Utf8, SingleByte, DoubleByte, Gb18030, EucJp, EucTw };
   Kind kind_ = Kind::Utf8;
   std::array<bool, 256> lead_{};
 };
