@@ -23,6 +23,11 @@
 // paints it, prints "startup_ms=…" (from the process's creation), the
 // phases, the peak working set and the count of error boxes, and exits. An
 // error box's text goes to standard error instead of waiting for a click.
+//
+//   win32_window_bench --hold
+// Prints "holding" and waits until it is ended: Wine's desktop, which a
+// Windows program starts into, stays up while a program holds it, as on
+// Windows it always is.
 #include <windows.h>
 
 #include <algorithm>
@@ -239,8 +244,15 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--startup") {
     return StartUp();
   }
+  if (argc == 2 && std::string(argv[1]) == "--hold") {
+    std::puts("holding");
+    std::fflush(stdout);
+    Sleep(INFINITE);
+    return 0;
+  }
   if (argc < 2) {
-    std::fputs("usage: win32_window_bench SAMPLE_TEMPLATE_DIR [KEYSTROKES] | --startup\n", stderr);
+    std::fputs("usage: win32_window_bench SAMPLE_TEMPLATE_DIR [KEYSTROKES] | --startup | --hold\n",
+               stderr);
     return 2;
   }
   const fs::path samples = fs::absolute(argv[1]);
