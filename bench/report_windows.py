@@ -73,41 +73,107 @@ def keystroke_rows(args, keys):
     return rows
 
 
+def write_short_lines(folder, templates, size):
+    """CPP.txt of the sample's short lines over and over, just past `size` bytes, written a
+    chunk at a time; H.txt the sample's. Returns CPP.txt's size."""
+    os.makedirs(folder, exist_ok=True)
+    shutil.copy(os.path.join(templates, "H.txt"), folder)
+    with open(os.path.join(templates, "CPP.txt"), "rb") as f:
+        sample = f.read()
+    copies = size // len(sample) + 1
+    per_chunk = 8 * 1024 * 1024 // len(sample)
+    with open(os.path.join(folder, "CPP.txt"), "wb") as f:
+        for at in range(0, copies, per_chunk):
+            f.write(sample * min(per_chunk, copies - at))
+    return copies * len(sample)
+
+
+# What win32_window_bench --startup times: the process up to main, the
+# application object, the form with its templates read, the first
+# regeneration, and showing and painting.
+STARTUP_PHASES = ("main", "app", "form", "show", "paint")
+
+
+def windows_startup(args, folder):
+    """The Windows window's start-up fields: startup_ms (from the process's creation, as
+    Windows records it, to the paint), its phases, peak_kb and the count of error boxes."""
+    windows = [args.wine, os.path.join(args.windows_bin, "win32_window_bench.exe"), "--startup"]
+    out = subprocess.run(windows, cwd=folder, check=True, capture_output=True, text=True,
+                         timeout=600).stdout
+    return parse_fields(out.splitlines()[-1])
+
+
 def startup_rows(args, runs):
     """The window shown on a 50 MB template of short lines, from each process's start to the
-    first paint: the Linux window from its launch, the Windows one from its creation as Windows
-    records it."""
+    first paint: the Linux window from its launch, the Windows one from its creation."""
     folder = os.path.join(args.tmp, "startup-50mb")
-    os.makedirs(folder, exist_ok=True)
-    for name in ("CPP.txt", "H.txt"):
-        with open(os.path.join(args.templates, name), "rb") as f:
-            sample = f.read()
-        with open(os.path.join(folder, name), "wb") as f:
-            if name == "CPP.txt":
-                f.write(sample * (50 * 1024 * 1024 // len(sample) + 1))
-            else:
-                f.write(sample)
+    write_short_lines(folder, args.templates, 50 * 1024 * 1024)
     linux = os.path.join(args.linux_bin, "startup_window")
-    windows = [args.wine, os.path.join(args.windows_bin, "win32_window_bench.exe"), "--startup"]
-
-    def windows_startup():
-        out = subprocess.run(windows, cwd=folder, check=True, capture_output=True, text=True,
-                             timeout=600).stdout
-        return float(parse_fields(out)["startup_ms"])
 
     def linux_startup():
         return start_process(linux, folder, qt_env(args.tmp))[0]
 
     linux_startup()  # warm the page cache and the binaries
-    windows_startup()
+    windows_startup(args, folder)
     times = {"linux": [], "windows": []}
+    phases = {}
     for i in range(runs):
         for side in ["linux", "windows"][::1 if i % 2 else -1]:
-            times[side].append(linux_startup() if side == "linux" else windows_startup())
+            if side == "linux":
+                times[side].append(linux_startup())
+                continue
+            f = windows_startup(args, folder)
+            times[side].append(float(f["startup_ms"]))
+            for phase in STARTUP_PHASES:
+                phases.setdefault(phase, []).append(float(f[phase + "_ms"]))
     shutil.rmtree(folder)
     w, lx = statistics.median(times["windows"]), statistics.median(times["linux"])
+    spent = ", ".join(f"{phase} {statistics.median(phases[phase]):.0f}" for phase in STARTUP_PHASES)
     return [("start-up to the painted window, 50 MB template of short lines (Wine vs Linux)",
-             f"{w / lx:.2f} x Linux ({w:.0f} vs {lx:.0f} ms)", "<= 2 x Linux", w <= 2 * lx)]
+             f"{w / lx:.2f} x Linux ({w:.0f} vs {lx:.0f} ms; Wine's {spent})", "<= 2 x Linux",
+             w <= 2 * lx)]
+
+
+GIB = 1 << 30
+
+
+def gib_startup_rows(args, runs):
+    """The window on a 1 GiB template of short lines: shown, or its error box, within 3 x the
+    Linux window's time, with the Wine process's peak working set (Wine's peak resident set)
+    at most 2.5 x the template. A start of each takes a few seconds, and the file as long."""
+    work = "start-up to the painted window (or an error box), 1 GiB template of short lines"
+    memory = "peak memory of the Wine process to the painted window, 1 GiB template"
+    need = GIB + 64 * 1024 * 1024
+    free = shutil.disk_usage(args.tmp).free
+    if free < need:
+        why = f"not run: {free / GIB:.1f} GiB free in {args.tmp}, {need / GIB:.1f} GiB needed"
+        print(f"report_windows.py: the 1 GiB row is {why}", file=sys.stderr)
+        return [(work, why, "<= 3 x Linux", None), (memory, why, "<= 2.5 x the template", None)]
+    folder = os.path.join(args.tmp, "startup-1gib")
+    size = write_short_lines(folder, args.templates, GIB)
+    linux = os.path.join(args.linux_bin, "startup_window")
+    times = {"linux": [], "windows": []}
+    peaks, boxes = [], 0
+    try:
+        for i in range(runs):
+            for side in ["linux", "windows"][::1 if i % 2 else -1]:
+                if side == "linux":
+                    times[side].append(start_process(linux, folder, qt_env(args.tmp))[0])
+                    continue
+                f = windows_startup(args, folder)
+                times[side].append(float(f["startup_ms"]))
+                peaks.append(int(f["peak_kb"]) * 1024)
+                boxes = max(boxes, int(f["boxes"]))
+    finally:
+        shutil.rmtree(folder)
+    w, lx = statistics.median(times["windows"]), statistics.median(times["linux"])
+    peak = max(peaks)
+    # The box's text is on the Windows program's standard error.
+    shown = f"{boxes} error box(es), then the window" if boxes else "the window"
+    return [(work, f"{w / lx:.2f} x Linux ({w:.0f} vs {lx:.0f} ms; {shown})", "<= 3 x Linux",
+             w <= 3 * lx),
+            (memory, f"{peak / size:.2f} x the template ({peak / GIB:.2f} GiB at most)",
+             "<= 2.5 x the template", peak <= 2.5 * size)]
 
 
 def generator_rows(args, runs):
@@ -143,7 +209,8 @@ def main():
     parser.add_argument("--linux-bin", required=True, help="the release build's bin/ folder")
     parser.add_argument("--windows-bin", required=True, help="the Windows build's bin/ folder")
     parser.add_argument("--wine", default="wine")
-    parser.add_argument("--tmp", required=True, help="a scratch folder with room for 250 MB")
+    parser.add_argument("--tmp", required=True,
+                        help="a scratch folder with room for 250 MB, and 1.1 GiB for the 1 GiB row")
     parser.add_argument("--templates", required=True, help="the sample templates' folder")
     parser.add_argument("--quick", action="store_true", help="fewer repetitions")
     args = parser.parse_args()
@@ -151,6 +218,7 @@ def main():
     rows = []
     rows += keystroke_rows(args, 21 if args.quick else 61)
     rows += startup_rows(args, 3 if args.quick else 7)
+    rows += gib_startup_rows(args, 1 if args.quick else 3)
     rows += generator_rows(args, 5 if args.quick else 11)
     print_table(rows)
     return 0 if all(ok for *_, ok in rows) else 1

@@ -20,7 +20,14 @@
 //
 //   win32_window_bench --startup
 // Builds and shows the window on the templates of the current folder,
-// paints it, prints "startup_ms=…" (from the process's creation) and exits.
+// paints it, prints "startup_ms=…" (from the process's creation), the
+// phases, the peak working set and the count of error boxes, and exits. An
+// error box's text goes to standard error instead of waiting for a click.
+//
+//   win32_window_bench --hold
+// Prints "holding" and waits until it is ended: Wine's desktop, which a
+// Windows program starts into, stays up while a program holds it, as on
+// Windows it always is.
 #include <windows.h>
 
 #include <algorithm>
@@ -29,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <psapi.h>
 #include <string>
 #include <vector>
 
@@ -175,37 +183,76 @@ bool Run(tcollection::Application& app, const fs::path& dir, const fs::path& sam
   return true;
 }
 
-int StartUp(tcollection::Application& app) {
-  TForm1 form(app);
-  form.Showing();
-  ShowWindow(form.Handle(), SW_SHOWNORMAL);
-  UpdateWindow(form.Handle());
-  Settle(form);
-  PaintBoth(form);
-  // From the process's creation, as Windows records it, to the paint: the
-  // freeing of a large text at exit is no part of a start-up.
+// Milliseconds from the process's creation, as Windows records it.
+double MsSinceCreation() {
   FILETIME created, exited, kernel, user, now;
   GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
   GetSystemTimePreciseAsFileTime(&now);
   const auto ticks = [](const FILETIME& t) {
     return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
   };
-  std::printf("startup_ms=%.3f\n", static_cast<double>(ticks(now) - ticks(created)) / 1e4);
+  return static_cast<double>(ticks(now) - ticks(created)) / 1e4;
+}
+
+int StartUp() {
+  const double entered = MsSinceCreation();
+  const auto mark = [] { return Clock::now(); };
+  const auto t0 = mark();
+  tcollection::Application app(GetModuleHandleW(nullptr));
+  // A box would wait for a click: its text goes to standard error, and the
+  // start goes on as after a click.
+  int boxes = 0;
+  app.SetErrorBox([&boxes](const std::wstring& text) {
+    ++boxes;
+    std::fprintf(stderr, "error box: %ls\n", text.c_str());
+  });
+  const auto t1 = mark();
+  TForm1 form(app);
+  const auto t2 = mark();
+  form.Showing();
+  const auto t3 = mark();
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  UpdateWindow(form.Handle());
+  Settle(form);
+  PaintBoth(form);
+  const auto t4 = mark();
+  // To the paint: the freeing of a large text at exit is no part of a
+  // start-up. The phases: the process up to main, the application object,
+  // the form built with its templates read (FormCreate), the first
+  // regeneration (FormShow), and showing and painting.
+  const double total = MsSinceCreation();
+  const auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+  std::printf(
+      "startup_ms=%.3f main_ms=%.3f app_ms=%.3f form_ms=%.3f show_ms=%.3f paint_ms=%.3f "
+      "peak_kb=%zu boxes=%d\n",
+      total, entered, ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4),
+      memory.PeakWorkingSetSize / 1024, boxes);
   std::fflush(stdout);
   // Read as a line count: the whole text as wide text would cost more
-  // than the start-up.
-  return SendMessageW(form.Memo1, EM_GETLINECOUNT, 0, 0) > 1 ? 0 : 1;
+  // than the start-up. A template that failed leaves its memo empty.
+  return boxes != 0 || SendMessageW(form.Memo1, EM_GETLINECOUNT, 0, 0) > 1 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--startup") {
-    tcollection::Application app(GetModuleHandleW(nullptr));
-    return StartUp(app);
+    return StartUp();
+  }
+  if (argc == 2 && std::string(argv[1]) == "--hold") {
+    std::puts("holding");
+    std::fflush(stdout);
+    Sleep(INFINITE);
+    return 0;
   }
   if (argc < 2) {
-    std::fputs("usage: win32_window_bench SAMPLE_TEMPLATE_DIR [KEYSTROKES] | --startup\n", stderr);
+    std::fputs("usage: win32_window_bench SAMPLE_TEMPLATE_DIR [KEYSTROKES] | --startup | --hold\n",
+               stderr);
     return 2;
   }
   const fs::path samples = fs::absolute(argv[1]);

@@ -12,13 +12,6 @@ namespace tcollection::form {
 
 namespace {
 
-bool HasNonAscii(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  }
-  return false;
-}
-
 // The error's own words, but for running out of memory, which a standard
 // library names only by its type.
 std::string Reason(const std::exception& error) {
@@ -34,9 +27,9 @@ void AddLine(std::string& report, const std::string& line) {
 }  // namespace
 
 TextEncoding EncodingFor(std::string_view bytes, bool systemIsUtf8) {
-  const bool utf8 = IsValidUtf8(bytes);
-  if (systemIsUtf8) return utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1251;
-  return utf8 && HasNonAscii(bytes) ? TextEncoding::Utf8 : TextEncoding::System;
+  if (systemIsUtf8) return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1251;
+  // ASCII is UTF-8 too: a template of it is read once, not twice.
+  return HasNonAscii(bytes) && IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::System;
 }
 
 MainFormCore::MainFormCore(MemoWindow& window, bool systemIsUtf8,

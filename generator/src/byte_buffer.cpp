@@ -7,6 +7,8 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 namespace tcollection {
@@ -58,6 +60,33 @@ char* MapAligned(std::size_t bytes, char* from = nullptr, std::size_t fromBytes 
 bool GrowInPlace(char* data, std::size_t bytes, std::size_t newBytes) {
   return ::mremap(data, bytes, newBytes, 0) != MAP_FAILED;
 }
+#elif defined(_WIN32)
+// From this size on, a buffer is a range of addresses reserved ahead of what
+// it holds, committed as it grows, so that it grows in place. HeapReAlloc
+// moves a large block into fresh pages on most growths, and under Wine that
+// costs several times the text's own copy.
+constexpr std::size_t LargeBlock = std::size_t{1} << 20;
+constexpr std::size_t Granularity = std::size_t{64} << 10;  // of VirtualAlloc's reservations
+// Addresses held per byte asked for: address space, not memory, so that a
+// buffer that keeps growing is moved only at every eighth of its sizes.
+constexpr std::size_t Headroom = 8;
+
+std::size_t RoundToGranularity(std::size_t bytes) {
+  if (bytes > SIZE_MAX - Granularity) throw std::bad_alloc();
+  return (bytes + Granularity - 1) & ~(Granularity - 1);
+}
+
+// `addresses` reserved with the first `bytes` committed; null when either
+// fails.
+char* ReserveAndCommit(std::size_t addresses, std::size_t bytes) {
+  void* area = VirtualAlloc(nullptr, addresses, MEM_RESERVE, PAGE_NOACCESS);
+  if (!area) return nullptr;
+  if (bytes != 0 && !VirtualAlloc(area, bytes, MEM_COMMIT, PAGE_READWRITE)) {
+    VirtualFree(area, 0, MEM_RELEASE);
+    return nullptr;
+  }
+  return static_cast<char*>(area);
+}
 #endif
 
 }  // namespace
@@ -71,6 +100,7 @@ ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       capacity_(std::exchange(other.capacity_, 0)),
+      reserved_(std::exchange(other.reserved_, 0)),
       mapped_(std::exchange(other.mapped_, false)) {}
 
 ByteBuffer& ByteBuffer::operator=(const ByteBuffer& other) {
@@ -87,6 +117,7 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
+    reserved_ = std::exchange(other.reserved_, 0);
     mapped_ = std::exchange(other.mapped_, false);
   }
   return *this;
@@ -100,8 +131,23 @@ void ByteBuffer::Release() {
     ::munmap(data_, capacity_);
     return;
   }
+#elif defined(_WIN32)
+  if (mapped_) {
+    VirtualFree(data_, 0, MEM_RELEASE);
+    return;
+  }
 #endif
   std::free(data_);
+}
+
+void ByteBuffer::Expect(std::size_t bytes) {
+#if defined(_WIN32)
+  if (bytes < LargeBlock || bytes <= reserved_ || bytes > SIZE_MAX - Granularity) return;
+  const std::size_t addresses = RoundToGranularity(bytes);
+  if (char* to = ReserveAndCommit(addresses, capacity_)) MoveTo(to, addresses, capacity_);
+#else
+  (void)bytes;  // mremap grows a mapping without copying it
+#endif
 }
 
 void ByteBuffer::Reserve(std::size_t capacity) {
@@ -123,12 +169,41 @@ void ByteBuffer::Reserve(std::size_t capacity) {
     mapped_ = true;
     return;
   }
+#elif defined(_WIN32)
+  if (mapped_ || capacity >= LargeBlock) {
+    capacity = RoundToGranularity(capacity);
+    if (mapped_ && capacity <= reserved_) {
+      // Committing pages takes no memory until they are written.
+      if (!VirtualAlloc(data_, capacity, MEM_COMMIT, PAGE_READWRITE)) throw std::bad_alloc();
+      capacity_ = capacity;
+      return;
+    }
+    std::size_t ahead =
+        RoundToGranularity(capacity <= SIZE_MAX / Headroom ? capacity * Headroom : capacity);
+    char* to = ReserveAndCommit(ahead, capacity);
+    // Where the address space is short (a 32-bit process), no more than asked.
+    if (!to) to = ReserveAndCommit(ahead = capacity, capacity);
+    if (!to) throw std::bad_alloc();
+    MoveTo(to, ahead, capacity);
+    return;
+  }
 #endif
   void* grown = std::realloc(data_, capacity);
   if (!grown) throw std::bad_alloc();
   data_ = static_cast<char*>(grown);
   capacity_ = capacity;
 }
+
+#if defined(_WIN32)
+void ByteBuffer::MoveTo(char* to, std::size_t addresses, std::size_t capacity) {
+  if (size_ != 0) std::memcpy(to, data_, size_);
+  Release();
+  data_ = to;
+  capacity_ = capacity;
+  reserved_ = addresses;
+  mapped_ = true;
+}
+#endif
 
 void ByteBuffer::Grow(std::size_t needed) {
   if (needed < size_) throw std::bad_alloc();  // the size overflowed

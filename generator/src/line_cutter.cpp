@@ -41,6 +41,7 @@ LineCutter::LineCutter(TemplateLines& lines, std::size_t sizeHint) : lines_(line
   // lengths, so a text whose size was known ends in a buffer of about that
   // size rather than twice it.
   if (sizeHint > 0) expected_ = sizeHint + sizeHint / 16 + 2;
+  lines_.joined_.Expect(expected_);
 }
 
 // Room for `incoming` more bytes, taken as they arrive: never more than

@@ -32,6 +32,11 @@ start_xvfb
 mkdir -p "$WINEPREFIX"
 wineserver -p
 wine wineboot -i >/dev/null 2>&1 || die "Wine cannot set up a prefix in $WINEPREFIX"
+# And one desktop: Wine closes it a moment after its last program ends, and
+# the next program's start then waits for a new one, up to ten seconds.
+# On Windows the desktop is always there.
+wine "$ROOT/build-windows/bin/win32_window_bench.exe" --hold >"$tmp/hold" 2>&1 &
+wait_until 60 grep -q holding "$tmp/hold" || die "Wine's desktop did not start: $(cat "$tmp/hold")"
 echo "Machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)" >&2
 python3 bench/report_windows.py --linux-bin "$ROOT/build-release/bin" \
   --windows-bin "$ROOT/build-windows/bin" --tmp "$tmp" --templates "$ROOT/templates" "$@"

@@ -9,8 +9,9 @@ namespace tcollection {
 
 // Grows geometrically as a file's bytes arrive, never taking more than twice
 // what it holds, for about the cost of a buffer sized up front: a large one
-// grows by moving its pages (on Linux, with the huge-page hint), where
-// std::string would allocate anew and copy.
+// grows by moving its pages (on Linux, with the huge-page hint) or in
+// addresses reserved ahead of it (on Windows), where std::string would
+// allocate anew and copy.
 class ByteBuffer {
  public:
   ByteBuffer() = default;
@@ -28,6 +29,9 @@ class ByteBuffer {
 
   // Room for `capacity` bytes in all; throws std::bad_alloc.
   void Reserve(std::size_t capacity);
+  // That the buffer may grow to `bytes`: where growing in place needs its
+  // addresses held ahead, they are, without taking memory. Only a hint.
+  void Expect(std::size_t bytes);
 
   void Append(const char* bytes, std::size_t n) {
     if (capacity_ - size_ < n) Grow(size_ + n);
@@ -45,11 +49,16 @@ class ByteBuffer {
  private:
   void Grow(std::size_t needed);
   void Release();
+#if defined(_WIN32)
+  // The bytes to `to`, a range of `addresses` with `capacity` committed.
+  void MoveTo(char* to, std::size_t addresses, std::size_t capacity);
+#endif
 
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  bool mapped_ = false;  // a mapping of its own rather than a heap block
+  std::size_t reserved_ = 0;  // addresses held for growing in place, on Windows
+  bool mapped_ = false;       // a mapping of its own rather than a heap block
 };
 
 // Offsets into a ByteBuffer, stored in one, so that a list of millions of
