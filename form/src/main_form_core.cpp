@@ -42,8 +42,14 @@ void MainFormCore::FormCreate() {
   // The first failure ends it: without "CPP.txt", "H.txt" is not even read.
   for (int page = 0; page < TemplateCount; ++page) {
     Templates[page] = new TemplateLines;
-    LoadTemplate(*Templates[page], std::string(TemplateFile(page)));
-    TakeTemplate(page);
+    try {
+      LoadTemplate(*Templates[page], std::string(TemplateFile(page)));
+      TakeTemplate(page);
+    } catch (const std::bad_alloc&) {
+      // Said in words, as a failed regeneration or copy is.
+      throw std::runtime_error("Cannot read " + std::string(TemplateFile(page)) +
+                               ": out of memory");
+    }
   }
 }
 

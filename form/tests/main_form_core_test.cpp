@@ -24,6 +24,7 @@ namespace {
 class FakeWindow : public MemoWindow {
  public:
   LeadByteSet UseEncoding(int memo, TextEncoding encoding) override {
+    if (memo == takingFails) throw std::bad_alloc();
     encodings.at(static_cast<std::size_t>(memo)).push_back(encoding);
     return {};
   }
@@ -63,6 +64,8 @@ class FakeWindow : public MemoWindow {
   std::string name = "TMyItem";
   int page = 0;
   bool copyFails = false;
+  // The memo whose template runs out of memory as it is taken in.
+  int takingFails = -1;
   std::array<std::string, TemplateCount> texts;
   std::array<bool, TemplateCount> selected{};
   std::array<std::vector<TextEncoding>, TemplateCount> encodings;
@@ -76,8 +79,10 @@ class FakeWindow : public MemoWindow {
 // handlers run as a front end runs them: every error ends in a box.
 class Form {
  public:
-  Form(const std::optional<std::string>& cpp, const std::optional<std::string>& h)
+  Form(const std::optional<std::string>& cpp, const std::optional<std::string>& h,
+       int takingFails = -1)
       : folder_(NewFolder()), old_(std::filesystem::current_path()) {
+    window.takingFails = takingFails;
     std::filesystem::current_path(folder_);
     const std::optional<std::string> files[] = {cpp, h};
     for (int page = 0; page < TemplateCount; ++page) {
@@ -168,6 +173,7 @@ struct BehaviourCase {
   std::vector<std::string> boxes;
   std::array<std::string, TemplateCount> texts;
   std::string clipboard = "before";
+  int takingFails = -1;
 };
 
 const BehaviourCase Behaviours[] = {
@@ -298,6 +304,16 @@ const BehaviourCase Behaviours[] = {
          },
      .boxes = {"Cannot copy the text of CPP.txt: out of memory."},
      .texts = {CppFor("TMyItem"), HFor("TMyItem")}},
+    {.name = "no room for H.txt: the box says so in words, the .cpp tab works",
+     .script =
+         [](Form& f) {
+           f.Show();
+           f.window.page = 1;
+           f.Copy();
+         },
+     .boxes = {"Cannot read H.txt: out of memory."},
+     .texts = {CppFor("TMyItem"), ""},
+     .takingFails = 1},
     {.name = "a name holding line breaks is filled in as it stands",
      .script = [](Form& f) { f.Type("T\r\nX\n"); },
      .texts = {CppFor("T\r\nX\n"), HFor("T\r\nX\n")}},
@@ -311,7 +327,7 @@ class Behaviour : public testing::TestWithParam<BehaviourCase> {};
 
 TEST_P(Behaviour, AsBothWindowsDoIt) {
   const BehaviourCase& c = GetParam();
-  Form form(c.cpp, c.h);
+  Form form(c.cpp, c.h, c.takingFails);
   c.script(form);
   EXPECT_EQ(form.boxes, c.boxes);
   for (int page = 0; page < TemplateCount; ++page) {
