@@ -36,19 +36,38 @@ const LeadByteSet Gbk{{0x81, 0xFE}};
 
 INSTANTIATE_TEST_SUITE_P(
     Sets, ByName,
-    testing::Values(
-        CharactersCase{"Utf8", "utf-8", {}, "a\xC3\xA9\xE2\x82\xAC", {0, 1, 3}},
-        CharactersCase{"SingleByte", "WINDOWS-1251", {}, "\xCF\xF0", {0, 1}},
-        CharactersCase{"DoubleByte", "GBK", Gbk, "\xD6\xD0" "a\x81" "0", {0, 2, 3}},
-        // A lead, a digit, a lead, a digit: one character; a lead and a digit
-        // with no more after them is a pair, as in GBK.
-        CharactersCase{"Gb18030", "GB18030", Gbk,
-                       "\x90\x30\x81\x30\xD6\xD0" "1\x81\x30" "x\x81\x30",
-                       {0, 4, 6, 7, 9, 10}},
-        // JIS X 0212 in three bytes, kana after a single shift, a lone shift.
-        CharactersCase{"EucJp", "EUC-JP", {}, "\x8F\xB0\xA1\x8E\xB1\xC6\xFC" "a\x8F" "b",
-                       {0, 3, 5, 7, 8, 9}},
-        CharactersCase{"EucTw", "euc_tw", {}, "\x8E\xA2\xA1\xA1\xC4\xA1" "a", {0, 4, 6}}),
+    testing::Values(CharactersCase{"Utf8", "utf-8", {}, "a\xC3\xA9\xE2\x82\xAC", {0, 1, 3}},
+                    CharactersCase{"SingleByte", "WINDOWS-1251", {}, "\xCF\xF0", {0, 1}},
+                    CharactersCase{"DoubleByte",
+                                   "GBK",
+                                   Gbk,
+                                   "\xD6\xD0"
+                                   "a\x81"
+                                   "0",
+                                   {0, 2, 3}},
+                    // A lead, a digit, a lead, a digit: one character; a lead and a digit
+                    // with no more after them is a pair, as in GBK.
+                    CharactersCase{"Gb18030",
+                                   "GB18030",
+                                   Gbk,
+                                   "\x90\x30\x81\x30\xD6\xD0"
+                                   "1\x81\x30"
+                                   "x\x81\x30",
+                                   {0, 4, 6, 7, 9, 10}},
+                    // JIS X 0212 in three bytes, kana after a single shift, a lone shift.
+                    CharactersCase{"EucJp",
+                                   "EUC-JP",
+                                   {},
+                                   "\x8F\xB0\xA1\x8E\xB1\xC6\xFC"
+                                   "a\x8F"
+                                   "b",
+                                   {0, 3, 5, 7, 8, 9}},
+                    CharactersCase{"EucTw",
+                                   "euc_tw",
+                                   {},
+                                   "\x8E\xA2\xA1\xA1\xC4\xA1"
+                                   "a",
+                                   {0, 4, 6}}),
     [](const testing::TestParamInfo<CharactersCase>& info) {
       return std::string(info.param.name);
     });
