@@ -70,6 +70,25 @@ def generator_rows(bin_dir, repetitions):
     return rows
 
 
+def copy_rows(bin_dir, tmp, repetitions):
+    """Select all and Copy on a view over the million-line model, up to the
+    clipboard holding the UTF-8, against RenderTemplate of the same text."""
+    out = subprocess.run(
+        [os.path.join(bin_dir, "textview_bench"),
+         "--benchmark_filter=BM_CopyAllFromModel1M|BM_RenderTemplateOfTheCopy1M",
+         f"--benchmark_repetitions={repetitions}",
+         "--benchmark_enable_random_interleaving=true",
+         "--benchmark_min_time=0.2",
+         "--benchmark_format=json"],
+        check=True, capture_output=True, text=True, env=qt_env(tmp), timeout=900).stdout
+    medians = {b["run_name"]: b["real_time"] for b in json.loads(out)["benchmarks"]
+               if b.get("aggregate_name") == "median"}
+    copy, render = medians["BM_CopyAllFromModel1M"], medians["BM_RenderTemplateOfTheCopy1M"]
+    return [("Copy of the whole 1 M-line text, through the window's view, offscreen",
+             f"{copy / render:.2f} x RenderTemplate ({copy:.1f} vs {render:.1f} ms)",
+             "<= 2 x RenderTemplate", copy <= 2 * render)]
+
+
 def time_process(argv, stdout_path):
     with open(stdout_path, "wb") as sink:  # truncated before each run
         start = time.perf_counter()
@@ -268,6 +287,7 @@ def main():
         only -= {"offscreen", "x11"}
     if "offscreen" in only:
         rows += keystroke_rows(args.bin, args.tmp, args.templates, 41 if args.quick else 201)
+        rows += copy_rows(args.bin, args.tmp, reps)
         rows += startup_rows(args.bin, args.tmp, args.templates, 11 if args.quick else 31)
         rows += [big_memory_row(args.bin, args.tmp, args.templates, 3 if args.quick else 5, mib)
                  for mib in BIG_TEMPLATES_MIB]

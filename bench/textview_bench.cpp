@@ -188,6 +188,21 @@ void BM_CopyAllFromModel1M(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyAllFromModel1M)->Unit(benchmark::kMillisecond);
 
+// RenderTemplate of the same text into a buffer reused between iterations:
+// what the copy is held against, in the same run.
+void BM_RenderTemplateOfTheCopy1M(benchmark::State& state) {
+  const TemplateLines lines =
+      TemplateLines::FromText(bench::MakeTemplateText(bench::Density::Dense, 1'000'000 * 40));
+  std::string out;
+  RenderTemplate(lines, "TMyItem", out);
+  for (auto _ : state) {
+    RenderTemplate(lines, "TMyItem", out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
+}
+BENCHMARK(BM_RenderTemplateOfTheCopy1M)->Unit(benchmark::kMillisecond);
+
 // One megabyte on a single line, scrolled to its middle.
 void BM_MegabyteLine(benchmark::State& state) {
   TextView view;
