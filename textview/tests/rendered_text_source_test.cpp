@@ -207,9 +207,9 @@ TEST_P(RenderedTextSourceCase, AnswersAsTheRenderedTextThroughEveryName) {
     std::string theirs;
     for (std::size_t line = 0; line < whole.LineCount(); ++line) {
       const bool held = wasWhole || source.HeldWhole();
-      const bool differs = line >= before.LineCount() ||
-                           whole.Bytes(line, 0, SIZE_MAX, ours) !=
-                               before.Bytes(line, 0, SIZE_MAX, theirs);
+      const bool differs =
+          line >= before.LineCount() ||
+          whole.Bytes(line, 0, SIZE_MAX, ours) != before.Bytes(line, 0, SIZE_MAX, theirs);
       if (held) {
         EXPECT_TRUE(source.MayHaveChanged(line)) << "line " << line << ", held whole";
       } else {

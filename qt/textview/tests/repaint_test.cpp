@@ -24,9 +24,8 @@ class PaintedRegion : public QObject {
 
 TEST_F(TextViewTest, ANewNameRepaintsOnlyTheLinesThatHoldThePlaceholder) {
   // Placeholders on lines 0 and 6; the caret on line 3.
-  const std::string text =
-      "class [item_class];\r\n" + NumberedLines(5) + "[item_class]::[item_class]()\r\n" +
-      NumberedLines(5);
+  const std::string text = "class [item_class];\r\n" + NumberedLines(5) +
+                           "[item_class]::[item_class]()\r\n" + NumberedLines(5);
   textview::RenderedTextSource source(RenderedText(TemplateLines::FromText(text)));
   source.SetClassName("TMyItem");
   view_->ShowSource(source);
@@ -56,8 +55,7 @@ TEST_F(TextViewTest, ANewNameRepaintsOnlyTheLinesThatHoldThePlaceholder) {
 
   // What the screen holds now is what a paint of the whole view shows: no
   // line kept the old name.
-  const QRect viewport(view_->viewport()->mapTo(&window_, QPoint(0, 0)),
-                       view_->viewport()->size());
+  const QRect viewport(view_->viewport()->mapTo(&window_, QPoint(0, 0)), view_->viewport()->size());
   const QImage shown = window_.screen()
                            ->grabWindow(window_.winId(), viewport.x(), viewport.y(),
                                         viewport.width(), viewport.height())

@@ -75,7 +75,7 @@ class RenderedTextSource final : public TextSource {
   std::vector<bool> holdsName_;
   bool whole_ = false;
   bool wasWhole_ = false;  // before the latest change
-  BufferText text_;  // the text rendered whole, while whole_
+  BufferText text_;        // the text rendered whole, while whole_
 };
 
 }  // namespace tcollection::textview
