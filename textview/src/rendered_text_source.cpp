@@ -21,10 +21,9 @@ class AppendSink final : public ByteSink {
 }  // namespace
 
 RenderedTextSource::RenderedTextSource(RenderedText model) : model_(std::move(model)) {
-  // The model keeps its placeholders per block of lines; per line they show
-  // as the difference between two names one byte apart: line i starts
-  // TagsBefore(i) bytes later for the longer one. A name of zero or one byte
-  // never makes the text too large.
+  // The model tells no line's placeholders, but its offsets do: for a name
+  // one byte longer, a line starts one byte later per placeholder before
+  // it. A name of zero or one byte never makes the text too large.
   constexpr std::size_t Chunk = 1024;
   const std::string name = model_.ClassName();
   const std::size_t lines = model_.LineCount();
