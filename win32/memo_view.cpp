@@ -11,6 +11,7 @@
 
 #include "memo_accessible.h"
 #include "memo_view_state.h"
+#include "tcollection/textview/int_clamp.h"
 #include "text_encoding.h"
 
 namespace tcollection {
@@ -137,11 +138,27 @@ void MemoView::ShowSource(const textview::TextSource& source) {
 }
 
 void MemoView::Changed() {
+  const std::int64_t top = top_;
+  const std::int64_t x = scrollX_;
+  const int unit = scrollUnit_;
   // The place scrolled to stays, as far as the new text reaches.
   UpdateScrollBars();
   ScrollTo(top_, scrollX_);
   PlaceCaret();
-  InvalidateRect(window_, nullptr, FALSE);
+  const textview::Repaint repaint = core_.TakeRepaint(
+      static_cast<std::size_t>(top_), static_cast<std::size_t>(VisibleLines() + 1),
+      top_ != top || scrollX_ != x || scrollUnit_ != unit);
+  if (repaint.all) {
+    InvalidateRect(window_, nullptr, FALSE);
+    return;
+  }
+  RECT client;
+  GetClientRect(window_, &client);
+  for (std::size_t line : repaint.lines) {
+    const int y = ClampToInt((static_cast<std::int64_t>(line) - top_) * lineHeight_);
+    const RECT row{0, y, client.right, y + lineHeight_};
+    InvalidateRect(window_, &row, FALSE);
+  }
 }
 
 LRESULT MemoView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

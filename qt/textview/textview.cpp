@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScrollBar>
 
 #include "tcollection/textview/int_clamp.h"
@@ -89,7 +90,7 @@ void TextView::ShowSource(const textview::TextSource& source) {
 
 void TextView::TextReplaced() {
   lineOffsets_.clear();
-  Owe(ViewUpdates::Layout | ViewUpdates::Paint);
+  Owe(ViewUpdates::Layout | ViewUpdates::PaintText);
   if (QAccessible::isActive()) {
     QAccessibleEvent event(this, QAccessible::TextUpdated);
     QAccessible::updateAccessibility(&event);
@@ -104,8 +105,26 @@ void TextView::Owe(unsigned work) { Run(updates_.Owe(work)); }
 
 void TextView::Run(unsigned work) {
   updates_.Done(work);
+  const qreal x = ScrollX();
+  const int unit = scrollUnit_;
   if (work & ViewUpdates::Layout) UpdateScrollBars();
-  if (work & ViewUpdates::Paint) viewport()->update();
+  if (!(work & (ViewUpdates::Paint | ViewUpdates::PaintText))) return;
+  const int lineHeight = Metrics().LineHeight();
+  const int top = verticalScrollBar()->value();
+  const textview::Repaint repaint =
+      core_.TakeRepaint(static_cast<std::size_t>(top),
+                        static_cast<std::size_t>(viewport()->height() / lineHeight + 1),
+                        ScrollX() != x || scrollUnit_ != unit);
+  if ((work & ViewUpdates::Paint) || repaint.all) {
+    viewport()->update();
+    return;
+  }
+  QRegion rows;
+  for (std::size_t line : repaint.lines) {
+    const auto row = static_cast<int>(line - static_cast<std::size_t>(top));
+    rows += QRect(0, row * lineHeight, viewport()->width(), lineHeight);
+  }
+  if (!rows.isEmpty()) viewport()->update(rows);
 }
 
 const CellMetrics& TextView::Metrics() const {

@@ -141,6 +141,8 @@ class TextView : public QAbstractScrollArea {
   // Paints and tells screen readers after the selection or the caret moved.
   void SelectionChanged(Position oldAnchor, Position oldCursor);
 
+  // Paints the lines and columns under `area`; the caller clips.
+  void PaintArea(QPainter& painter, const QRect& area);
   void PaintLine(QPainter& painter, std::size_t line, int y, qint64 firstColumn,
                  qint64 lastColumn) const;
 

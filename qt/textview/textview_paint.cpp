@@ -7,6 +7,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 
 #include "tcollection/textview/int_clamp.h"
@@ -18,6 +19,9 @@ namespace {
 // Lines up to this long are measured whole when they are painted: a wider
 // one than known widens the scroll range.
 constexpr std::size_t MeasuredWhenPainted = std::size_t{64} << 10;
+
+// Pieces of a region painted one by one; more are painted as their bounds.
+constexpr int MaxPaintedPieces = 8;
 
 // A character in sight: where its text is in the decoded part of the line,
 // and where the character is on the grid and in the bytes.
@@ -34,7 +38,25 @@ struct Shown {
 void TextView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.setFont(Metrics().Font());
-  const QRect area = event->rect();
+  // A new name repaints rows apart: each is painted alone, not every row
+  // between them. A region of many pieces is painted as its bounds.
+  const QRegion& region = event->region();
+  if (region.rectCount() <= MaxPaintedPieces) {
+    for (const QRect& area : region) {
+      painter.setClipRect(area);
+      PaintArea(painter, area);
+    }
+    painter.setClipping(false);
+  } else {
+    PaintArea(painter, region.boundingRect());
+  }
+  if (hasFocus()) {
+    const QRect caret = CursorRect(core_.Cursor());
+    if (region.intersects(caret)) painter.fillRect(caret, palette().text());
+  }
+}
+
+void TextView::PaintArea(QPainter& painter, const QRect& area) {
   const int lineHeight = Metrics().LineHeight();
   const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
   const std::size_t firstLine = top + static_cast<std::size_t>(area.top() / lineHeight);
@@ -52,10 +74,6 @@ void TextView::paintEvent(QPaintEvent* event) {
     if (LineLength(line) <= MeasuredWhenPainted) {
       NoteColumns(core_.Lines().End(line).column, true);
     }
-  }
-  if (hasFocus()) {
-    const QRect caret = CursorRect(core_.Cursor());
-    if (caret.intersects(area)) painter.fillRect(caret, palette().text());
   }
 }
 

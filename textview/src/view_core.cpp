@@ -24,6 +24,7 @@ void ViewCore::SetCellMeasure(const CellMeasure* measure) {
 }
 
 void ViewCore::CellsChanged() {
+  owed_ = Owed::All;
   walker_.Clear();
   preferredColumn_ = -1;
   MeasureWidest();
@@ -50,10 +51,11 @@ void ViewCore::FillText(const std::function<void(std::string& bytes)>& fill) {
 }
 
 void ViewCore::ShowSource(const TextSource& source) {
+  const bool same = &source == text_ && &source != &buffer_;
   UseSource(source);
   // The buffer's storage is not needed while another source stands in.
   if (&source != &buffer_) buffer_.Assign({});
-  TextReplaced();
+  TextReplaced(same ? Change::InPlace : Change::Whole);
 }
 
 void ViewCore::UseSource(const TextSource& source) {
@@ -61,11 +63,34 @@ void ViewCore::UseSource(const TextSource& source) {
   walker_.SetText(source);
 }
 
-void ViewCore::TextReplaced() {
+void ViewCore::TextReplaced(Change change) {
+  const std::size_t lines = text_->LineCount();
+  // A selection cleared, or lines moved up or down, shows on every line.
+  const bool inPlace = change == Change::InPlace && lines == lineCount_ && !HasSelection();
+  owed_ = inPlace && owed_ != Owed::All ? Owed::Lines : Owed::All;
+  lineCount_ = lines;
   walker_.Clear();
   preferredColumn_ = -1;
   anchor_ = cursor_ = Clamped(cursor_);
   MeasureWidest();
+}
+
+Repaint ViewCore::TakeRepaint(std::size_t first, std::size_t count, bool scrolled) {
+  const Owed owed = owed_;
+  owed_ = Owed::Nothing;
+  Repaint repaint;
+  if (owed == Owed::All || (owed == Owed::Lines && scrolled)) {
+    repaint.all = true;
+    return repaint;
+  }
+  if (owed == Owed::Nothing) return repaint;
+  const std::size_t lines = text_->LineCount();
+  const std::size_t end = first < lines ? first + std::min(count, lines - first) : first;
+  for (std::size_t line = first; line < end; ++line) {
+    // The caret may have moved along its line.
+    if (line == cursor_.line || text_->MayHaveChanged(line)) repaint.lines.push_back(line);
+  }
+  return repaint;
 }
 
 void ViewCore::MeasureWidest() {

@@ -189,6 +189,9 @@ TEST_P(RenderedTextSourceCase, AnswersAsTheRenderedTextThroughEveryName) {
   const Template& t = GetParam();
   const TemplateLines lines = TemplateLines::FromText(t.text);
   RenderedTextSource source(RenderedText(lines, t.leadBytes));
+  BufferText before;
+  before.Assign(RenderTemplate(lines, "", t.leadBytes));
+  bool wasWhole = false;
   for (std::string_view name : Names) {
     SCOPED_TRACE(testing::Message() << "name \"" << name << "\"");
     source.SetClassName(name);
@@ -198,6 +201,23 @@ TEST_P(RenderedTextSourceCase, AnswersAsTheRenderedTextThroughEveryName) {
     whole.Assign(RenderTemplate(lines, name, t.leadBytes));
     ExpectSameAsWhole(source, whole);
     ExpectCopies(source, whole.View());
+    // Consecutive names differ in length: a line that holds a placeholder
+    // reads otherwise, and it is exactly those that may have changed.
+    std::string ours;
+    std::string theirs;
+    for (std::size_t line = 0; line < whole.LineCount(); ++line) {
+      const bool held = wasWhole || source.HeldWhole();
+      const bool differs =
+          line >= before.LineCount() ||
+          whole.Bytes(line, 0, SIZE_MAX, ours) != before.Bytes(line, 0, SIZE_MAX, theirs);
+      if (held) {
+        EXPECT_TRUE(source.MayHaveChanged(line)) << "line " << line << ", held whole";
+      } else {
+        EXPECT_EQ(source.MayHaveChanged(line), differs) << "line " << line;
+      }
+    }
+    wasWhole = source.HeldWhole();
+    before.Assign(std::string(whole.View()));
   }
 }
 

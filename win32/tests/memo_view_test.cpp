@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "memo_view_state.h"
+#include "tcollection/generator.h"
+#include "tcollection/rendered_text.h"
+#include "tcollection/textview/rendered_text_source.h"
 #include "text_encoding.h"
 
 namespace tcollection {
@@ -236,6 +240,31 @@ TEST_F(MemoViewTest, PaintsEveryPixelOfAnEmptyLineAsPaper) {
   const Drawn drawn(memo_);
   EXPECT_EQ(drawn.Inked(0, 14), 0) << "the empty first line, its margin included";
   EXPECT_GT(drawn.Inked(16, 30), 20) << "the text of the second";
+}
+
+TEST_F(MemoViewTest, ANewNameInvalidatesOnlyTheRowsThatHoldThePlaceholder) {
+  textview::RenderedTextSource source(RenderedText(
+      TemplateLines::FromText("class [item_class];\r\nint x;\r\nint y;\r\n[item_class] z;\r\n")));
+  source.SetClassName("TMyItem");
+  ShowMemoSource(memo_, source);
+  ShowWindow(parent_, SW_SHOWNOACTIVATE);
+  UpdateWindow(memo_);
+  ValidateRect(memo_, nullptr);
+  // As the window shows each new name.
+  source.SetClassName("TAnotherItem");
+  ShowMemoSource(memo_, source);
+  HRGN invalid = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(memo_, invalid, FALSE);
+  const int height = MemoView::Of(memo_)->LineHeight();
+  const auto invalidated = [&](int line) {
+    return PtInRegion(invalid, 10, line * height + height / 2) != FALSE;
+  };
+  // The caret is on line 0.
+  EXPECT_TRUE(invalidated(0));
+  EXPECT_FALSE(invalidated(1));
+  EXPECT_FALSE(invalidated(2));
+  EXPECT_TRUE(invalidated(3));
+  DeleteObject(invalid);
 }
 
 }  // namespace

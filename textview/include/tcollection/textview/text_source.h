@@ -45,6 +45,10 @@ class TextSource {
     AppendRange(from, count, bytes);
     sink.Write(bytes);
   }
+  // Whether the line may read otherwise than before the source's latest
+  // change, for a change that kept the line count: a view repaints only the
+  // lines that may. By default every line may.
+  virtual bool MayHaveChanged(std::size_t /*line*/) const { return true; }
 
   std::size_t BreakLength(std::size_t line) const {
     return static_cast<std::size_t>(LineStart(line + 1) - LineStart(line)) - LineLength(line);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tcollection/textview/buffer_text.h"
 #include "tcollection/textview/characters.h"
@@ -28,6 +29,13 @@ struct Position {
   std::size_t byte = 0;
 
   friend auto operator<=>(const Position&, const Position&) = default;
+};
+
+// What the text's changes leave to repaint: every line, or only these
+// (in order).
+struct Repaint {
+  bool all = false;
+  std::vector<std::size_t> lines;
 };
 
 class ViewCore {
@@ -51,10 +59,10 @@ class ViewCore {
   void FillText(const std::function<void(std::string& bytes)>& fill);
   // Shows a text that another object answers for (a rendered-text model),
   // until the next SetText or FillText. The source must outlive that; after
-  // it changes, call TextChanged. A source equal to the text held changes
-  // nothing the user sees but the selection.
+  // it changes, call TextChanged (or ShowSource again). A source equal to the
+  // text held changes nothing the user sees but the selection.
   void ShowSource(const TextSource& source);
-  void TextChanged() { TextReplaced(); }
+  void TextChanged() { TextReplaced(Change::InPlace); }
   const TextSource& Text() const { return *text_; }
   // The bytes held; empty while another source stands in.
   std::string_view Bytes() const { return buffer_.View(); }
@@ -94,11 +102,22 @@ class ViewCore {
   std::int64_t WidestColumns() const { return widest_; }
   bool NoteColumns(std::int64_t columns);
 
+  // What the text's changes since the last call leave to repaint of the
+  // lines [first, first + count) in sight. Only those that may have changed
+  // (TextSource::MayHaveChanged) and the caret's, when each change was the
+  // source held changing in place, keeping its line count, with nothing
+  // selected, and the view did not scroll (`scrolled`: a new widest line
+  // moved or rescaled the horizontal scroll); else every line.
+  Repaint TakeRepaint(std::size_t first, std::size_t count, bool scrolled);
+
  private:
+  enum class Change { Whole, InPlace };
+  enum class Owed { Nothing, Lines, All };
+
   void UseSource(const TextSource& source);
   // Where two positions are in the text, in order.
   std::pair<std::uint64_t, std::uint64_t> Offsets(Position from, Position to) const;
-  void TextReplaced();
+  void TextReplaced(Change change = Change::Whole);
   void MeasureWidest();
   Position Forward(Position from, bool byWord) const;
   Position Backward(Position from, bool byWord) const;
@@ -112,6 +131,10 @@ class ViewCore {
   Position cursor_;
   std::int64_t preferredColumn_ = -1;
   std::int64_t widest_ = 0;
+  // The line count the last change left, and what the changes since the
+  // last TakeRepaint owe the screen.
+  std::size_t lineCount_ = 1;
+  Owed owed_ = Owed::Nothing;
   mutable std::string scratch_;
 };
 

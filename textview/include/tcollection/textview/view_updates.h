@@ -1,8 +1,10 @@
 // What a text view owes the screen after a change, and when it may pay it.
 //
-// Three kinds of work: Measure (find the widest line again), Layout (the
-// scroll bars' ranges from the line count and that width) and Paint. The
-// view asks this state what to do and does exactly what it is told:
+// Four kinds of work: Measure (find the widest line again), Layout (the
+// scroll bars' ranges from the line count and that width), Paint (all of
+// it) and PaintText (what the text's changes leave to repaint, as
+// ViewCore::TakeRepaint says). The view asks this state what to do and does
+// exactly what it is told:
 //
 //   Owe(work)      outside an update: `work` comes back, to be done now;
 //                  inside one: remembered, nothing comes back.
@@ -21,7 +23,7 @@ namespace tcollection::textview {
 
 class ViewUpdates {
  public:
-  enum Work : unsigned { None = 0, Measure = 1, Layout = 2, Paint = 4 };
+  enum Work : unsigned { None = 0, Measure = 1, Layout = 2, Paint = 4, PaintText = 8 };
 
   void Begin() { ++depth_; }
 
