@@ -20,30 +20,7 @@ class AppendSink final : public ByteSink {
 
 }  // namespace
 
-RenderedTextSource::RenderedTextSource(RenderedText model) : model_(std::move(model)) {
-  // The model tells no line's placeholders, but its offsets do: for a name
-  // one byte longer, a line starts one byte later per placeholder before
-  // it. A name of zero or one byte never makes the text too large.
-  constexpr std::size_t Chunk = 1024;
-  const std::string name = model_.ClassName();
-  const std::size_t lines = model_.LineCount();
-  holdsName_.resize(lines);
-  std::vector<std::size_t> starts;
-  for (std::size_t first = 0; first < lines; first += Chunk) {
-    const std::size_t end = std::min(lines, first + Chunk);
-    model_.SetClassName({});
-    starts.clear();
-    for (std::size_t i = first; i <= end; ++i) starts.push_back(model_.LineStart(i));
-    model_.SetClassName("x");
-    std::size_t before = model_.LineStart(first) - starts[0];
-    for (std::size_t i = first; i < end; ++i) {
-      const std::size_t after = model_.LineStart(i + 1) - starts[i + 1 - first];
-      holdsName_[i] = after != before;
-      before = after;
-    }
-  }
-  model_.SetClassName(name);
-}
+RenderedTextSource::RenderedTextSource(RenderedText model) : model_(std::move(model)) {}
 
 void RenderedTextSource::SetClassName(std::string_view className) {
   wasWhole_ = whole_;
@@ -93,7 +70,7 @@ void RenderedTextSource::AppendRange(std::uint64_t from, std::uint64_t count,
 bool RenderedTextSource::MayHaveChanged(std::size_t line) const {
   // Held whole, lines are cut at the name's breaks as well: any may move.
   if (whole_ || wasWhole_) return true;
-  return line < holdsName_.size() && holdsName_[line];
+  return line < model_.LineCount() && model_.HoldsPlaceholder(line);
 }
 
 std::size_t RenderedTextSource::LineCount() const {

@@ -67,6 +67,9 @@ class RenderedText {
   // The line that holds `offset` (its CR LF included); LineCount() for
   // Size(). O(log L log b).
   std::size_t LineAt(std::size_t offset) const;
+  // Whether a line holds a placeholder: the lines whose bytes a new name
+  // changes.
+  bool HoldsPlaceholder(std::size_t line) const { return TagsBefore(line + 1) != TagsBefore(line); }
 
   // Bytes [from, from + count) of the line, cut to its length.
   // O(log b + log k + bytes returned).

@@ -31,7 +31,6 @@ class RenderedTextSource final : public TextSource {
   // An empty template.
   RenderedTextSource() = default;
   // The model's lines as the reading rules cut them: none holds CR or LF.
-  // One pass over the lines finds those that hold a placeholder.
   explicit RenderedTextSource(RenderedText model);
   RenderedTextSource(const RenderedTextSource&) = delete;
   RenderedTextSource& operator=(const RenderedTextSource&) = delete;
@@ -65,14 +64,13 @@ class RenderedTextSource final : public TextSource {
   void WriteRange(std::uint64_t from, std::uint64_t count, ByteSink& sink) const override {
     Render(sink, from, count);
   }
-  // O(1): only a line that holds a placeholder reads otherwise for a new
-  // name, unless the text was held whole before or after it.
+  // From the model, reading no line: only a line that holds a placeholder
+  // reads otherwise for a new name, unless the text was held whole before
+  // or after it.
   bool MayHaveChanged(std::size_t line) const override;
 
  private:
   RenderedText model_;
-  // Per model line: whether it holds a placeholder.
-  std::vector<bool> holdsName_;
   bool whole_ = false;
   bool wasWhole_ = false;  // before the latest change
   BufferText text_;        // the text rendered whole, while whole_
