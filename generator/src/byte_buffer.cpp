@@ -219,4 +219,15 @@ void ByteBuffer::EraseFront(std::size_t n) {
   size_ -= n;
 }
 
+void OffsetList::Widen() {
+  ByteBuffer wide;
+  wide.Reserve(2 * bytes_.Size() + sizeof(std::uint64_t));
+  for (std::size_t i = 0; i < Size(); ++i) {
+    const auto value = static_cast<std::uint64_t>((*this)[i]);
+    wide.Append(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+  bytes_ = std::move(wide);
+  shift_ = 3;
+}
+
 }  // namespace tcollection
