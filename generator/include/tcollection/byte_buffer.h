@@ -84,14 +84,12 @@ class OffsetList {
   std::size_t Back() const { return (*this)[Size() - 1]; }
 
   void PushBack(std::size_t value) {
-    if (shift_ == 2 && value <= UINT32_MAX) {
+    if (shift_ == 2 && value <= UINT32_MAX) [[likely]] {
       const auto narrow = static_cast<std::uint32_t>(value);
       bytes_.Append(reinterpret_cast<const char*>(&narrow), sizeof narrow);
-      return;
+    } else {
+      PushBackWide(value);
     }
-    if (shift_ == 2) Widen();
-    const auto wide = static_cast<std::uint64_t>(value);
-    bytes_.Append(reinterpret_cast<const char*>(&wide), sizeof wide);
   }
   void Clear() {
     bytes_.Clear();
@@ -107,7 +105,7 @@ class OffsetList {
   }
 
  private:
-  void Widen();
+  void PushBackWide(std::size_t value);
 
   ByteBuffer bytes_;
   unsigned shift_ = 2;  // log2 of an offset's bytes
