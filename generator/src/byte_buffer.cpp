@@ -219,4 +219,19 @@ void ByteBuffer::EraseFront(std::size_t n) {
   size_ -= n;
 }
 
+void OffsetList::PushBackWide(std::size_t value) {
+  if (shift_ == 2) {
+    ByteBuffer wide;
+    wide.Reserve(2 * bytes_.Size() + sizeof(std::uint64_t));
+    for (std::size_t i = 0; i < Size(); ++i) {
+      const auto old = static_cast<std::uint64_t>((*this)[i]);
+      wide.Append(reinterpret_cast<const char*>(&old), sizeof old);
+    }
+    bytes_ = std::move(wide);
+    shift_ = 3;
+  }
+  const auto whole = static_cast<std::uint64_t>(value);
+  bytes_.Append(reinterpret_cast<const char*>(&whole), sizeof whole);
+}
+
 }  // namespace tcollection

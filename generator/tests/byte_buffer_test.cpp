@@ -102,5 +102,40 @@ TEST(ByteBuffer, ALargeBufferCopiesMovesAndDropsItsFront) {
   EXPECT_EQ(FirstWrong(buffer, MiB + 1), -1);
 }
 
+TEST(OffsetList, KeepsItsValuesAcrossTheWideningAndNarrowsAgainWhenCleared) {
+  constexpr std::uint64_t Narrowest = UINT32_MAX;
+  // Past a megabyte of narrow values: the widening moves a buffer of its own.
+  const std::size_t narrowCount = 300'000;
+  const auto value = [](std::size_t i) { return std::size_t{i} * 7; };
+  OffsetList list, same;
+  for (std::size_t i = 0; i < narrowCount; ++i) {
+    list.PushBack(value(i));
+    same.PushBack(value(i));
+  }
+  list.PushBack(Narrowest);  // the last that fits
+  list.PushBack(Narrowest + 1);
+  list.PushBack(Narrowest + 9);
+  ASSERT_EQ(list.Size(), narrowCount + 3);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < narrowCount; ++i) wrong += list[i] != value(i);
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(list[narrowCount], Narrowest);
+  EXPECT_EQ(list[narrowCount + 1], Narrowest + 1);
+  EXPECT_EQ(list.Back(), Narrowest + 9);
+  EXPECT_FALSE(list == same);
+
+  // Equal by value, whichever width each was last held in.
+  list.Clear();
+  EXPECT_TRUE(list.Empty());
+  list.PushBack(Narrowest + 1);
+  list.Clear();
+  for (std::size_t i = 0; i < narrowCount; ++i) list.PushBack(value(i));
+  EXPECT_EQ(list.Size(), narrowCount);
+  EXPECT_TRUE(list == same);
+  same.PushBack(Narrowest + 1);
+  list.PushBack(Narrowest + 1);
+  EXPECT_TRUE(list == same);
+}
+
 }  // namespace
 }  // namespace tcollection

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -62,27 +63,52 @@ class ByteBuffer {
 };
 
 // Offsets into a ByteBuffer, stored in one, so that a list of millions of
-// line starts grows as cheaply as the text.
+// line starts grows as cheaply as the text. Four bytes each until one does
+// not fit, eight from then on: where memory comes 4 KB at a time (under
+// Wine), the first writes to a large list's fresh pages cost more than
+// storing the offsets.
 class OffsetList {
  public:
-  std::size_t Size() const { return bytes_.Size() / sizeof(std::size_t); }
+  std::size_t Size() const { return bytes_.Size() >> shift_; }
   bool Empty() const { return bytes_.Size() == 0; }
   std::size_t operator[](std::size_t index) const {
-    std::size_t value;
+    if (shift_ == 2) {
+      std::uint32_t value;
+      std::memcpy(&value, bytes_.Data() + index * sizeof value, sizeof value);
+      return value;
+    }
+    std::uint64_t value;
     std::memcpy(&value, bytes_.Data() + index * sizeof value, sizeof value);
-    return value;
+    return static_cast<std::size_t>(value);
   }
   std::size_t Back() const { return (*this)[Size() - 1]; }
 
   void PushBack(std::size_t value) {
-    bytes_.Append(reinterpret_cast<const char*>(&value), sizeof value);
+    if (shift_ == 2 && value <= UINT32_MAX) [[likely]] {
+      const auto narrow = static_cast<std::uint32_t>(value);
+      bytes_.Append(reinterpret_cast<const char*>(&narrow), sizeof narrow);
+    } else {
+      PushBackWide(value);
+    }
   }
-  void Clear() { bytes_.Clear(); }
+  void Clear() {
+    bytes_.Clear();
+    shift_ = 2;
+  }
 
-  friend bool operator==(const OffsetList& a, const OffsetList& b) { return a.bytes_ == b.bytes_; }
+  friend bool operator==(const OffsetList& a, const OffsetList& b) {
+    if (a.Size() != b.Size()) return false;
+    for (std::size_t i = 0; i < a.Size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
 
  private:
+  void PushBackWide(std::size_t value);
+
   ByteBuffer bytes_;
+  unsigned shift_ = 2;  // log2 of an offset's bytes
 };
 
 }  // namespace tcollection
