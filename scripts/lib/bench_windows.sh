@@ -12,7 +12,7 @@ command -v python3 >/dev/null || die "python3 not found: it runs the benchmarks"
 cd "$ROOT"
 jobs="${JOBS:-$(nproc)}"
 cmake --preset release -DTCOLLECTION_BUILD_APP=ON >/dev/null || die "configuring the release preset failed"
-cmake --build --preset release -j "$jobs" --target window_bench tcollection-gen make-bench-template \
+cmake --build --preset release -j "$jobs" --target window_bench startup_window tcollection-gen make-bench-template \
   >/dev/null || die "the release build failed"
 cmake --preset windows >/dev/null || die "configuring the windows preset failed"
 cmake --build --preset windows -j "$jobs" --target win32_window_bench tcollection-gen >/dev/null ||
