@@ -254,7 +254,7 @@ LRESULT MemoView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
       return FALSE;  // the text comes as bytes, through SetMemoText
     case EM_GETSEL: {
-      const auto [from, to] = std::minmax(core_.Anchor(), core_.Cursor());
+      const auto [from, to] = std::minmax({core_.Anchor(), core_.Cursor()});
       const std::size_t start = WideOffsetOf(from);
       const std::size_t end = WideOffsetOf(to);
       if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);

@@ -250,7 +250,7 @@ void MemoView::PaintOn(HDC dc, const RECT& area) {
 
   const SIZE client = ClientSize(window_);
   const textview::TextSource& text = core_.Text();
-  const auto [selFrom, selTo] = std::minmax(core_.Anchor(), core_.Cursor());
+  const auto [selFrom, selTo] = std::minmax({core_.Anchor(), core_.Cursor()});
   const bool showSelection = focused_ && selFrom != selTo;
   const std::int64_t firstColumn = std::max<std::int64_t>(0, (scrollX_ - LeftMargin) / cellWidth_);
   const std::int64_t lastColumn = firstColumn + client.cx / cellWidth_ + 2;

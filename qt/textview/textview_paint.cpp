@@ -103,7 +103,7 @@ void TextView::PaintLine(QPainter& painter, std::size_t line, int y, qint64 firs
 
   // What is drawn selected, in bytes of the line; a selected line break
   // shows as one more cell. Nothing while the view has no focus.
-  const auto [from, to] = std::minmax(core_.Anchor(), core_.Cursor());
+  const auto [from, to] = std::minmax({core_.Anchor(), core_.Cursor()});
   const bool lineSelected = hasFocus() && from != to && line >= from.line && line <= to.line;
   const std::size_t selFrom = lineSelected && line == from.line ? from.byte : 0;
   const std::size_t selTo = !lineSelected ? 0 : line == to.line ? to.byte : SIZE_MAX;
