@@ -98,12 +98,14 @@ wait_exit() {
 }
 
 # start_xvfb [XVFB-OPTION...]: starts Xvfb on a display number it picks
-# itself, and exports DISPLAY. -ac lets other users connect.
+# itself, and exports DISPLAY. -ac lets other users connect. No key
+# repeats (-r): on a busy machine xdotool may be held up between a key's press
+# and its release for longer than the repeat delay, and type a letter twice.
 start_xvfb() {
   need_tool Xvfb xvfb
   local displayfd="$X11_SESSION_DIR/displayfd"
   : >"$displayfd"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset "$@" \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -r "$@" \
     3>"$displayfd" 2>"$X11_SESSION_DIR/xvfb.log" &
   own_pid $!
   wait_until 10 grep -q . "$displayfd" || fail "Xvfb did not start: $(tail -n 3 "$X11_SESSION_DIR/xvfb.log")"

@@ -83,8 +83,7 @@ expect_field page 0
 # Typing replaces the selected default name.
 xdotool type --delay 40 TFoo
 expect_field edit TFoo
-wait_until 20 eval '[ "$(probe text Memo1)" = "$(utf16_hex "$cpp")" ]' || fail "Memo1 does not show the text for TFoo"
-[ "$(probe text Memo2)" = "$(utf16_hex "$h")" ] || fail "Memo2 does not show the text for TFoo"
+expect_memos "$cpp" "$h" "the texts for TFoo"
 
 # A screen reader is told each memo's tab, that it is a read-only text, and
 # the text itself.
@@ -230,9 +229,7 @@ expect_window
 type_name 'Элементä'
 cpp_text=$'// Класс Элемент?\r\n'
 h_text=$'// Класс Элементä\r\n'
-wait_until 20 eval '[ "$(probe text Memo1)" = "$(utf16_hex "$cpp_text")" ]' ||
-  fail "Memo1 does not show the Cyrillic name in the 1251 template"
-[ "$(probe text Memo2)" = "$(utf16_hex "$h_text")" ] || fail "Memo2 does not show the Cyrillic name in the UTF-8 template"
+expect_memos "$cpp_text" "$h_text" "the Cyrillic name in the 1251 and the UTF-8 template"
 keys Tab Tab Tab
 expect_field focus Button1
 keys Return

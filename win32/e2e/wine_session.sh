@@ -112,6 +112,25 @@ expect_exit() {
 utf16_hex() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 | tr -d ' \n'; }
 bytes_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 
+# shown NAME: a control's text as the probe reads it, quoted as bash would.
+shown() {
+  local text
+  # The dot keeps the text's own last line break from $(…).
+  text="$(printf '%b' "$(probe text "$1" | sed 's/../\\x&/g')" | iconv -f UTF-16LE -t UTF-8; echo .)"
+  printf '%q' "${text%.}"
+}
+
+# expect_memos CPP H WHAT: both memos show these texts. The two are filled in
+# one regeneration, but each probe is a Wine process of its own, so both are
+# asked again until they agree or the time is up.
+expect_memos() {
+  memos_are() {
+    [ "$(probe text Memo1)" = "$(utf16_hex "$1")" ] && [ "$(probe text Memo2)" = "$(utf16_hex "$2")" ]
+  }
+  wait_until 20 memos_are "$1" "$2" ||
+    fail "the memos do not show $3: Edit1 $(shown Edit1), Memo1 $(shown Memo1), Memo2 $(shown Memo2); $(tail -n 3 "$WINE_LOG")"
+}
+
 # expect_clipboard TEXT-HEX UNICODE-HEX WHAT: what a Windows program pastes.
 expect_clipboard() {
   local got want
