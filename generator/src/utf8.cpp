@@ -9,14 +9,19 @@ namespace {
 
 constexpr std::uint64_t HighBits = 0x8080808080808080u;
 
-// Templates are mostly ASCII: eight bytes at a time while they are.
+std::uint64_t WordAt(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Templates are mostly ASCII: 32 bytes at a time while they are, then eight.
 const unsigned char* SkipAsciiWords(const unsigned char* p, const unsigned char* end) {
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    if ((word & HighBits) != 0) break;
-    p += 8;
+  while (end - p >= 32) {
+    if (((WordAt(p) | WordAt(p + 8) | WordAt(p + 16) | WordAt(p + 24)) & HighBits) != 0) break;
+    p += 32;
   }
+  while (end - p >= 8 && (WordAt(p) & HighBits) == 0) p += 8;
   return p;
 }
 
