@@ -99,6 +99,23 @@ double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+QString NameAfter(bool added) {
+  return added ? QStringLiteral("TMyItemX") : QStringLiteral("TMyItem");
+}
+
+// Whether both memos hold the text for the name after a key that added the
+// X or took it away.
+bool MemosShow(const TForm1& form, bool added) {
+  const QString name = NameAfter(added);
+  const auto holds = [&](const QString& text) {
+    return text.contains(name) && (added || !text.contains(NameAfter(true)));
+  };
+  if (holds(form.MemoFor(0).Text()) && holds(form.MemoFor(1).Text())) return true;
+  std::fprintf(stderr, "window_bench: after a keystroke the memos do not show %s\n",
+               name.toLatin1().constData());
+  return false;
+}
+
 // Keystrokes on the templates in `dir`; prints `what` and the figures.
 bool Run(const fs::path& dir, const std::string& what, int keystrokes, double budgetMs) {
   fs::current_path(dir);
@@ -146,18 +163,15 @@ bool Run(const fs::path& dir, const std::string& what, int keystrokes, double bu
     onScreenTimes.push_back(Milliseconds(onScreen - start));
     spent += times.back();
 
-    const QString name = add ? QStringLiteral("TMyItemX") : QStringLiteral("TMyItem");
-    const auto holds = [&](const QString& text) {
-      return text.contains(name) && (add || !text.contains(QStringLiteral("TMyItemX")));
-    };
-    if (edit->text() != name || drawn.isNull() || !holds(form->MemoFor(0).Text()) ||
-        !holds(form->MemoFor(1).Text())) {
-      std::fprintf(stderr, "window_bench: after a keystroke the memos do not show %s\n",
-                   name.toLatin1().constData());
+    // The whole texts are checked after the first key of each kind and after
+    // the last: on a 50 MB line each check decodes 100 MB, whose making and
+    // freeing would weigh on the next keystroke's time.
+    if (edit->text() != NameAfter(add) || drawn.isNull() || (i < 2 && !MemosShow(*form, add))) {
       return false;
     }
     Settle();
   }
+  if (!MemosShow(*form, edit->text() == NameAfter(true))) return false;
   form.reset();
 
   const double median = Median(times);
