@@ -13,10 +13,11 @@
 // both memos or schedules it; the messages it queued and the idle pass of
 // the message loop, as the loop would run them; the repaint of Memo1; and
 // Memo2 drawn into a bitmap (WM_PRINTCLIENT), as it would be when its tab
-// comes to the front. Afterwards, untimed, both memos' texts are checked
-// for the new name. A burst posts its keys at once (post_ms) and runs the
-// loop until nothing is left, both memos painted as after a keystroke;
-// long_key_ms is a keystroke at the burst's longer name.
+// comes to the front. Untimed, both memos' texts are checked for the new
+// name after the first key of each kind and after the last. A burst posts
+// its keys at once (post_ms) and runs the loop until nothing is left, both
+// memos painted as after a keystroke; long_key_ms is a keystroke at the
+// burst's longer name.
 //
 //   win32_window_bench --startup
 // Builds and shows the window on the templates of the current folder,
@@ -82,6 +83,15 @@ bool Holds(HWND memo, const std::wstring& name) {
   return false;
 }
 
+// Whether both memos hold the name after keystroke `key`, which added the X
+// or took it away.
+bool BothHold(TForm1& form, bool added, int key) {
+  const std::wstring name = added ? L"TMyItemX" : L"TMyItem";
+  if (Holds(form.Memo1, name) && Holds(form.Memo2, name)) return true;
+  std::fprintf(stderr, "window_bench: the memos do not hold the name after keystroke %d\n", key);
+  return false;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -139,13 +149,15 @@ bool Run(tcollection::Application& app, const fs::path& dir, const fs::path& sam
     Settle(form);
     PaintBoth(form);
     const double ms = MsSince(start);
-    const std::wstring name = add ? L"TMyItemX" : L"TMyItem";
-    if (!Holds(form.Memo1, name) || !Holds(form.Memo2, name)) {
-      std::fprintf(stderr, "window_bench: the memos do not hold the name after keystroke %d\n", i);
-      return false;
-    }
+    // As window_bench does: the whole texts after the first key of each
+    // kind and after the last, since widening them all weighs on the next
+    // key's time.
+    if (i < 2 && !BothHold(form, add, i)) return false;
     times.push_back(ms);
     spent += ms;
+  }
+  if (!BothHold(form, GetWindowTextLengthW(form.Edit1) == 8, static_cast<int>(times.size()) - 1)) {
+    return false;
   }
   std::printf("keystroke cpp_lines=%zu h_lines=%zu median_ms=%.3f min_ms=%.3f max_ms=%.3f n=%zu\n",
               cppLines, hLines, Median(times), *std::min_element(times.begin(), times.end()),
