@@ -152,13 +152,25 @@ void MemoView::Changed() {
     InvalidateRect(window_, nullptr, FALSE);
     return;
   }
+  if (repaint.lines.empty()) return;
+  // One region of the rows, handed over at once: each invalidation is a call
+  // into the window manager's side (under Wine, a round trip to its server).
   RECT client;
   GetClientRect(window_, &client);
-  for (std::size_t line : repaint.lines) {
-    const int y = ClampToInt((static_cast<std::int64_t>(line) - top_) * lineHeight_);
-    const RECT row{0, y, client.right, y + lineHeight_};
-    InvalidateRect(window_, &row, FALSE);
+  HRGN rows = CreateRectRgn(0, 0, 0, 0);
+  HRGN row = CreateRectRgn(0, 0, 0, 0);
+  if (!rows || !row) {
+    InvalidateRect(window_, nullptr, FALSE);
+  } else {
+    for (std::size_t line : repaint.lines) {
+      const int y = ClampToInt((static_cast<std::int64_t>(line) - top_) * lineHeight_);
+      SetRectRgn(row, 0, y, client.right, y + lineHeight_);
+      CombineRgn(rows, rows, row, RGN_OR);
+    }
+    InvalidateRgn(window_, rows, FALSE);
   }
+  if (row) DeleteObject(row);
+  if (rows) DeleteObject(rows);
 }
 
 LRESULT MemoView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

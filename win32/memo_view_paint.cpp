@@ -260,6 +260,9 @@ void MemoView::PaintOn(HDC dc, const RECT& area) {
   for (int row = firstRow; y < area.bottom; ++row, y += lineHeight_) {
     const std::int64_t index = top_ + row;
     const RECT whole{0, y, client.cx, y + lineHeight_};
+    // Rows of the area that are not to be painted again (a keystroke's
+    // repaint is the changed rows alone) are left as they are.
+    if (!RectVisible(dc, &whole)) continue;
     if (index >= static_cast<std::int64_t>(text.LineCount())) {
       FillRect(dc, &whole, paper);
       continue;
