@@ -49,8 +49,14 @@ class SinkOutput {
       return;
     }
     MakeRoom(name_.size());
-    std::memcpy(p_, name_.size() <= Block ? padded_ : name_.data(),
-                name_.size() <= Block ? Block : name_.size());
+    // A short name is one store of a block, as DirectOutput does: a copy of a
+    // size known only at run time is a call into the C library, and
+    // Windows' handles small sizes slowly.
+    if (name_.size() <= Block) {
+      std::memcpy(p_, padded_, Block);
+    } else {
+      std::memcpy(p_, name_.data(), name_.size());
+    }
     p_ += name_.size();
   }
 
