@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes_between.h"
 #include "harness.h"
 #include "tcollection/generator.h"
 #include "tcollection/rendered_text.h"
@@ -32,22 +33,8 @@ using tcollection::fuzz::ExpectEqual;
 using tcollection::fuzz::Picks;
 using tcollection::fuzz::StringSink;
 using tcollection::textview::BufferText;
+using tcollection::textview::BytesBetween;
 using tcollection::textview::RenderedTextSource;
-using tcollection::textview::TextSource;
-
-// The bytes between two places as a view's copy takes them, line by line.
-std::string Between(const TextSource& text, std::size_t fromLine, std::size_t fromByte,
-                    std::size_t toLine, std::size_t toByte) {
-  std::string scratch;
-  std::string result;
-  for (std::size_t line = fromLine; line <= toLine; ++line) {
-    const std::size_t first = line == fromLine ? fromByte : 0;
-    const std::size_t last =
-        line == toLine ? toByte : text.LineLength(line) + text.BreakLength(line);
-    result += text.Bytes(line, first, last - first, scratch);
-  }
-  return result;
-}
 
 void CheckSource(const RenderedTextSource& source, const BufferText& whole, Picks& picks) {
   const std::string_view bytes = whole.View();
@@ -84,7 +71,7 @@ void CheckSource(const RenderedTextSource& source, const BufferText& whole, Pick
     if (start <= end) {
       const std::string_view expected = bytes.substr(start, end - start);
       ExpectEqual("a copy line by line", expected,
-                  Between(source, line, fromCapped, toLine, toCapped));
+                  BytesBetween(source, line, fromCapped, toLine, toCapped));
       StringSink range;
       source.Render(range, start, end - start);
       ExpectEqual("Render(sink, from, count)", expected, range.text);

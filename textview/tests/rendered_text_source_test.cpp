@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bytes_between.h"
 #include "tcollection/generator.h"
 #include "tcollection/rendered_text.h"
 #include "tcollection/textview/buffer_text.h"
@@ -36,21 +37,6 @@ std::string Rendered(const RenderedTextSource& source, std::uint64_t from, std::
   StringSink sink;
   source.Render(sink, from, count);
   return sink.text;
-}
-
-// What a view's copy takes between two places: each line's bytes from the
-// first place, its break included, up to the second.
-std::string Between(const TextSource& text, std::size_t fromLine, std::size_t fromByte,
-                    std::size_t toLine, std::size_t toByte) {
-  std::string scratch;
-  std::string result;
-  for (std::size_t line = fromLine; line <= toLine; ++line) {
-    const std::size_t first = line == fromLine ? fromByte : 0;
-    const std::size_t last =
-        line == toLine ? toByte : text.LineLength(line) + text.BreakLength(line);
-    result += text.Bytes(line, first, last - first, scratch);
-  }
-  return result;
 }
 
 // Windows of a line: every one of a short line; of a long one, those near
@@ -111,7 +97,7 @@ void ExpectCopies(const RenderedTextSource& source, std::string_view rendered) {
       const std::uint64_t end = source.LineStart(to.line) + to.byte;
       if (end < start) continue;
       const std::string_view expected = rendered.substr(start, end - start);
-      ASSERT_EQ(Between(source, from.line, from.byte, to.line, to.byte), expected)
+      ASSERT_EQ(BytesBetween(source, from.line, from.byte, to.line, to.byte), expected)
           << from.line << ":" << from.byte << " to " << to.line << ":" << to.byte;
       ASSERT_EQ(Rendered(source, start, end - start), expected)
           << from.line << ":" << from.byte << " to " << to.line << ":" << to.byte;
