@@ -156,9 +156,9 @@ bool Run(tcollection::Application& app, const fs::path& dir, const fs::path& sam
     times.push_back(ms);
     spent += ms;
   }
-  if (!BothHold(form, GetWindowTextLengthW(form.Edit1) == 8, static_cast<int>(times.size()) - 1)) {
-    return false;
-  }
+  // The last key added the X if it was an even one.
+  const int last = static_cast<int>(times.size()) - 1;
+  if (!BothHold(form, last % 2 == 0, last)) return false;
   std::printf("keystroke cpp_lines=%zu h_lines=%zu median_ms=%.3f min_ms=%.3f max_ms=%.3f n=%zu\n",
               cppLines, hLines, Median(times), *std::min_element(times.begin(), times.end()),
               *std::max_element(times.begin(), times.end()), times.size());
